@@ -1,0 +1,29 @@
+// app/cli/cli_stubs.cpp - commands whose stages are not built yet answer
+// with a usage error. Each command moves to its own file when it is built.
+#include "app/cli/cli.h"
+
+#include <ostream>
+
+int cli_not_built(std::ostream& err, const char* command) {
+  err << "kesh-cli: command '" << command << "' is not available in this build\n";
+  return 2;
+}
+
+int cli_report(std::ostream&, std::ostream& err, const std::optional<std::string>&) {
+  return cli_not_built(err, "report");
+}
+int cli_sector(std::ostream&, std::ostream& err, const std::string&, bool) {
+  return cli_not_built(err, "sector");
+}
+int cli_system(std::ostream&, std::ostream& err, const std::string&, bool) {
+  return cli_not_built(err, "system");
+}
+int cli_bodies(std::ostream&, std::ostream& err, const std::string&) {
+  return cli_not_built(err, "bodies");
+}
+int cli_objects(std::ostream&, std::ostream& err, const std::string&, std::optional<double>, bool) {
+  return cli_not_built(err, "objects");
+}
+int cli_render(std::ostream&, std::ostream& err, const cli_render_args&) {
+  return cli_not_built(err, "render");
+}

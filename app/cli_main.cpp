@@ -1,0 +1,106 @@
+// kesh-cli: the headless companion of the viewer. Parses the command line
+// and hands each command to its function in app/cli/.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/cli/cli.h"
+
+namespace {
+
+// A finite real, or nothing: "--time nan", "--time 1e999" and "--time 5s"
+// are usage errors.
+std::optional<double> parse_seconds(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// "WxH" with both sides in 1 .. 16384.
+bool parse_size(const std::string& text, int32_t* w, int32_t* h) {
+  unsigned long a = 0, b = 0;
+  char x = 0, tail = 0;
+  if (std::sscanf(text.c_str(), "%lu%c%lu%c", &a, &x, &b, &tail) != 3 || x != 'x') return false;
+  if (a < 1 || b < 1 || a > 16384 || b > 16384) return false;
+  *w = static_cast<int32_t>(a);
+  *h = static_cast<int32_t>(b);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
+  app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);
+  app.require_subcommand(1, 1);
+
+  std::string code, node, out_file, time_text, size_text;
+  bool json = false;
+
+  auto* report = app.add_subcommand("report", "Distance and neighbour report of a system (default code when absent)");
+  report->add_option("CODE", code, "System code");
+
+  auto* sector = app.add_subcommand("sector", "The systems of a sector node");
+  sector->add_option("NODE", node, "Packed node path, such as B0 or 2Abcqc3BO")->required();
+  sector->add_flag("--json", json, "Write JSON");
+
+  auto* system = app.add_subcommand("system", "A locked system with its planets and moons");
+  system->add_option("CODE", code, "System code")->required();
+  system->add_flag("--json", json, "Write JSON");
+
+  auto* bodies = app.add_subcommand("bodies", "The fact pages of every planet and moon");
+  bodies->add_option("CODE", code, "System code")->required();
+
+  auto* objects = app.add_subcommand("objects", "Display objects moved to a simulated time");
+  objects->add_option("CODE", code, "System code")->required();
+  objects->add_option("--time", time_text, "Simulated time in seconds");
+  objects->add_flag("--json", json, "Write JSON");
+
+  auto* render = app.add_subcommand("render", "Draw the viewer's frame into a PNG file");
+  render->add_option("CODE", code, "System code")->required();
+  render->add_option("--out", out_file, "PNG file to write")->required();
+  render->add_option("--time", time_text, "Simulated time in seconds");
+  render->add_option("--size", size_text, "Picture size WxH (default 800x800)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "kesh-cli: " << e.what() << "\n" << app.help();
+    return 2;
+  }
+
+  auto usage = [&](const std::string& msg) {
+    std::cerr << "kesh-cli: " << msg << "\n" << app.help();
+    return 2;
+  };
+  std::optional<double> time;
+  if (!time_text.empty() || objects->count("--time") || render->count("--time")) {
+    time = parse_seconds(time_text);
+    if (!time) return usage("--time needs a finite number of seconds, not '" + time_text + "'");
+  }
+
+  if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
+  if (*sector) return cli_sector(std::cout, std::cerr, node, json);
+  if (*system) return cli_system(std::cout, std::cerr, code, json);
+  if (*bodies) return cli_bodies(std::cout, std::cerr, code);
+  if (*objects) return cli_objects(std::cout, std::cerr, code, time, json);
+  if (*render) {
+    cli_render_args args;
+    args.code = code;
+    args.out_file = out_file;
+    args.time = time;
+    if (!size_text.empty() && !parse_size(size_text, &args.width, &args.height))
+      return usage("--size needs WxH with sides from 1 to 16384, not '" + size_text + "'");
+    return cli_render(std::cout, std::cerr, args);
+  }
+  return usage("no command");
+}

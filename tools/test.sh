@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds kesh twice (optimised and -O0) and runs every test in both builds;
+# generated output must be the same at every optimisation level. Then a short
+# fuzz run of the image readers when clang is on the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+
+run_build() {  # dir, build type, extra flags
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE="$2" -DCMAKE_CXX_FLAGS="$3" >/dev/null
+  cmake --build "$1" -j "$jobs"
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+run_build build Release ""
+run_build build-o0 Debug "-O0"
+
+if [ -x tools/fuzz.sh ] && command -v clang++ >/dev/null 2>&1; then
+  FUZZ_SECONDS="${FUZZ_SECONDS:-60}" tools/fuzz.sh
+fi
+echo "all tests passed"
