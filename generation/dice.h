@@ -1,0 +1,16 @@
+// generation/dice.h - the 95 pre-rolled dice of a planet, belt or moon.
+// Every characteristic step reads these slots instead of drawing numbers,
+// so a world's content follows from its seed alone.
+#pragma once
+#include <cstdint>
+
+#include "universe/recunit.h"
+
+constexpr int32_t world_dice_count = 95;  // slots 1 .. 95; 96 .. 100 stay 0
+
+// Fills slots 1 .. 95 of `dice` (slot k at dice[k - 1]) from `seed` in the
+// fixed draw order; rnd_seed is left as it was found.
+void world_roll(int32_t seed, uint16_t* dice);
+
+// Slot k (1 .. 100) of a world's dice.
+inline int32_t wslot(const world_record& w, int32_t k) { return w.dice[k - 1]; }
