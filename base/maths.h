@@ -1,0 +1,57 @@
+// base/maths.h - the deterministic random generator, the program's own
+// rounding, small scalar helpers, and the shared vector and matrix records.
+// Intermediates are carried in long double (the 80-bit x87 type on x86-64);
+// results are rounded to the width of the value they are stored in.
+#pragma once
+#include <cstdint>
+
+// Module constants (64-bit reals).
+constexpr double grav_const = 6.67259e-11;            // m^3 kg^-1 s^-2
+constexpr double light_year = 9460800000000000.0;     // metres, the unit "le"
+constexpr double astro_unit = 149597870691.0;         // metres, the unit "AU"
+constexpr double parsec = 3.0858e16;                  // metres, the unit "pc"
+constexpr double eps_cmp = 1e-05;                     // tolerance of mround and friends
+constexpr long double pi_ext = 3.141592653589793238462643383279502884L;
+
+// The whole generator state, one per thread. Generators assign it from the
+// seed of the record they fill and then draw in a fixed order.
+extern thread_local uint32_t rnd_seed;
+
+double rnd_real();              // [0, 1), advances rnd_seed once
+int32_t rnd_int(int32_t n);     // round(rnd_real() * (n - 1)), ties to even
+int32_t mround(double x);       // fractions below one half are lifted by 0.1 first
+double real_mod(double x, double m);  // m * frac(x / m), the sign of x
+double max_real(double a, double b);  // b when equal
+int32_t max_int(int32_t a, int32_t b);
+bool in_rect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom);
+bool in_rect_wh(int32_t x, int32_t y, int32_t left, int32_t top, int32_t width, int32_t height);
+
+// Three 64-bit reals; a plain value.
+struct vectyp {
+  double x = 0, y = 0, z = 0;
+};
+
+// Nine 64-bit reals, row-major: m[0] = m11, m[1] = m12, ... m[8] = m33.
+struct mattyp {
+  double m[9] = {};
+};
+
+// Every operation reads all inputs before it writes, so `out` may alias any input.
+void vec_set(vectyp& v, double x, double y, double z);
+double vec_len(const vectyp& v);
+double vec_len2(const vectyp& v);
+double vec_dist(const vectyp& a, const vectyp& b);
+double vec_dot(const vectyp& a, const vectyp& b);
+void vec_cross(const vectyp& a, const vectyp& b, vectyp& out);
+void vec_scale(const vectyp& v, vectyp& out, double s);
+void vec_add(const vectyp& a, const vectyp& b, vectyp& out);
+void vec_sub(const vectyp& a, const vectyp& b, vectyp& out);
+// Lower faces inside, upper faces outside: c - r <= p < c + r on each axis.
+bool in_cube(const vectyp& p, const vectyp& c, double r);
+void mat_mulvec(const mattyp& m, const vectyp& v, vectyp& out);
+void mat_mul(const mattyp& a, const mattyp& b, mattyp& out);
+
+double arctan2(double y, double x);  // (-pi, pi]; arctan2(-0.0, -1) = pi
+// Direction of point 1 seen from point 2, y down the screen, clockwise from
+// -y, in degrees [0, 360).
+double bearing_deg(double x1, double y1, double x2, double y2);
