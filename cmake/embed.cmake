@@ -1,0 +1,35 @@
+# Data files compiled into the program. Included by the top CMakeLists; also
+# run as a script (cmake -P) at build time to turn one file into a C++ byte
+# array:  cmake -DEMBED_IN=file -DEMBED_OUT=file.cpp -DEMBED_NAME=symbol -P embed.cmake
+# The array is `const uint8_t NAME[]` with its length in `const int32_t NAME_size`.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  file(READ "${EMBED_IN}" hex HEX)
+  string(LENGTH "${hex}" hex_length)
+  math(EXPR size "${hex_length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  file(WRITE "${EMBED_OUT}.tmp"
+    "// Generated from ${EMBED_IN} by cmake/embed.cmake; do not edit.\n"
+    "#include <cstdint>\n\n"
+    "extern const uint8_t ${EMBED_NAME}[] = {\n  ${bytes}\n};\n"
+    "extern const int32_t ${EMBED_NAME}_size = ${size};\n")
+  file(COPY_FILE "${EMBED_OUT}.tmp" "${EMBED_OUT}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${EMBED_OUT}.tmp")
+  return()
+endif()
+
+# kesh_embed(TARGET FILE SYMBOL): compiles FILE into TARGET as SYMBOL.
+function(kesh_embed target input symbol)
+  set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/${symbol}.cpp")
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND ${CMAKE_COMMAND} -DEMBED_IN=${input} -DEMBED_OUT=${out} -DEMBED_NAME=${symbol}
+            -P ${CMAKE_CURRENT_LIST_DIR}/embed.cmake
+    DEPENDS "${input}" "${CMAKE_CURRENT_LIST_DIR}/embed.cmake"
+    COMMENT "Embedding ${input}"
+    VERBATIM)
+  target_sources(${target} PRIVATE "${out}")
+endfunction()
+
+# The built-in font sheet (graphics/font/make_font_sheet.py regenerates it).
+kesh_embed(keshcore "${CMAKE_CURRENT_SOURCE_DIR}/graphics/font/font_sheet.png" font_sheet_png)
