@@ -1,0 +1,68 @@
+// images/imglib.h — the image-format registry: each format registers one
+// handler record of entry points; callers holding image data ask the registry,
+// and the first format that recognises the data decodes it into packed colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using imgpixels = std::vector<uint32_t>;  // packed colours, rows from the top
+using imgindices = std::vector<uint8_t>;  // one palette index a pixel, rows from the top
+
+// One entry of the caller's 256-entry palette table of the index loaders.
+struct paltyp {
+  uint8_t b, g, r, reserved;
+};
+constexpr int32_t img_pal_entries = 256;
+
+// Decoders refuse images of more pixels than this (and zero or negative
+// sizes) before they allocate anything. 2^26 pixels = 256 MiB of colours.
+#ifndef KESH_IMG_MAX_PIXELS
+#define KESH_IMG_MAX_PIXELS (int64_t{1} << 26)
+#endif
+constexpr int64_t img_max_pixels = KESH_IMG_MAX_PIXELS;
+
+// The entry points of one format, each possibly empty. Loaders answer the
+// first pixel (or index) of the block they store in *pixels, or nullptr with
+// *width = *height = 0 and the block empty.
+struct imgfmt {
+  bool (*file_test)(const std::string& name);
+  bool (*file_test_idx)(const std::string& name);
+  uint32_t* (*file_load)(const std::string& name, bool use_key, bool opaque, uint32_t key,
+                         int32_t* width, int32_t* height, imgpixels* pixels, int32_t reserved);
+  uint8_t* (*file_load_idx)(const std::string& name, bool use_key, bool opaque, uint32_t key,
+                            int32_t* width, int32_t* height, imgindices* indices,
+                            paltyp* palette, int32_t reserved);
+  bool (*mem_test)(const uint8_t* data, int32_t size);
+  bool (*mem_test_idx)(const uint8_t* data, int32_t size);  // never filled
+  uint32_t* (*mem_load)(const uint8_t* data, int32_t size, bool use_key, bool opaque, uint32_t key,
+                        int32_t* width, int32_t* height, imgpixels* pixels, int32_t option);
+  uint8_t* (*mem_load_idx)(const uint8_t* data, int32_t size, int32_t* width, int32_t* height,
+                           imgindices* indices, paltyp* palette, int32_t option);  // never filled
+};
+
+extern std::vector<imgfmt> img_formats;  // in registration order
+
+constexpr uint32_t key_colour = 0x00000000;  // default transparent key: black
+
+// Registers the built-in formats, BMP then PNG; idempotent. img_load_mem calls
+// it too, so a caller that forgets the start-up still finds the formats.
+void img_init();
+void img_done();  // empties the registry; img_init registers again afterwards
+void img_register(const imgfmt& fmt);
+
+// Decodes data with the first format whose mem_test accepts it, without a
+// colour key and opaque. Answers nullptr (width and height untouched) when no
+// format recognises the data, or the recognising format's empty result.
+uint32_t* img_load_mem(const uint8_t* data, int32_t size, int32_t* width, int32_t* height,
+                       imgpixels* pixels, int32_t option);
+
+// Shared by the loaders: the packed colour of a decoded pixel under the alpha
+// rules (255 when opaque, 0 when not; 0 when use_key and red, green and blue
+// equal the key's).
+uint32_t img_colour(uint8_t r, uint8_t g, uint8_t b, bool use_key, bool opaque, uint32_t key);
+
+// True when width × height is a size the decoders accept: both positive and
+// at most img_max_pixels pixels in all.
+bool img_size_ok(int64_t width, int64_t height);
