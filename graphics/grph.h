@@ -32,9 +32,9 @@ struct typspr {
   uint32_t* pixels{};  // nullptr = no pixels
   int32_t width{};
   int32_t height{};
-  int32_t centre_x{};  // width div 2
-  int32_t centre_y{};  // height div 2
-  std::string name;    // empty for every surface of this system
+  int32_t centre_x{};                 // width div 2
+  int32_t centre_y{};                 // height div 2
+  std::string name;                   // empty for every surface of this system
   std::unique_ptr<uint32_t[]> owned;  // the pixel block when the surface owns it
 };
 

@@ -51,9 +51,25 @@ void bit_clr(uint8_t& b, int32_t n);  // no change for n outside 1 .. 8
 
 // Star kinds (`star_record.kind`); kinds 4 .. 7 are the only ones with planets.
 enum star_kind : uint8_t {
-  sk_a = 1, sk_m2 = 2, sk_f3 = 3, sk_f4 = 4, sk_g = 5, sk_k = 6, sk_m7 = 7, sk_m8 = 8,
-  sk_f9 = 9, sk_m10 = 10, sk_b = 11, sk_m12 = 12, sk_o = 13, sk_none = 14,
-  sk_nebula = 15, sk_pulsar = 16, sk_black_hole = 17, sk_quasar = 18, sk_ion_storms = 19,
+  sk_a = 1,
+  sk_m2 = 2,
+  sk_f3 = 3,
+  sk_f4 = 4,
+  sk_g = 5,
+  sk_k = 6,
+  sk_m7 = 7,
+  sk_m8 = 8,
+  sk_f9 = 9,
+  sk_m10 = 10,
+  sk_b = 11,
+  sk_m12 = 12,
+  sk_o = 13,
+  sk_none = 14,
+  sk_nebula = 15,
+  sk_pulsar = 16,
+  sk_black_hole = 17,
+  sk_quasar = 18,
+  sk_ion_storms = 19,
   sk_space_rift = 22,
 };
 
@@ -121,7 +137,12 @@ enum atmos_class : uint8_t {
 
 // Water forms (`world_record.wkind`).
 enum water_kind : uint8_t {
-  wk_none = 1, wk_rare_ice = 2, wk_ice = 3, wk_crystals = 4, wk_oceans = 5, wk_ice_sheets = 6,
+  wk_none = 1,
+  wk_rare_ice = 2,
+  wk_ice = 3,
+  wk_crystals = 4,
+  wk_oceans = 5,
+  wk_ice_sheets = 6,
 };
 
 // Bit numbers of `world_record.flags`.
@@ -208,33 +229,33 @@ struct star_record {
 // One planet or moon.
 struct world_record {
   std::string name;
-  int32_t stno{};     // star the world (or its planet) orbits, counted from 0
-  int32_t diam{};     // km; 0 for a ring; size class 1 .. 11 for a belt
-  uint8_t dens{};     // tenths of Earth's density
-  uint8_t ml{};       // molecular limit 1 .. 121 (121 keeps nothing)
-  float mass{};       // Earth masses
-  float grav{};       // g
-  float vesc{};       // cm/s
-  float atmret{};     // atmosphere retention factor
-  uint8_t comp{};     // atmos_comp
-  uint8_t atmcls{};   // atmos_class
-  double orbm{};      // metres: round the star (planet) or the planet (moon)
-  int32_t orbit{};    // tenths of an AU round the star (a moon holds its planet's)
-  float press{};      // atm
-  uint8_t flags{};    // bits: world_flag
-  uint8_t typ{};      // world_type
-  uint8_t wkind{};    // water_kind
-  uint8_t water{};    // percent liquid-water cover
-  uint8_t ice{};      // percent
-  uint8_t cloud{};    // percent
-  uint8_t albedo{};   // percent
-  int32_t temp{};     // mean surface temperature, degrees C
-  uint8_t tilt{};     // degrees
-  uint8_t incl{};     // degrees
-  uint16_t ecc{};     // thousandths
-  uint16_t argp{};    // whole degrees 0 .. 359
-  uint16_t node{};    // whole degrees 0 .. 359
-  int32_t rot{};      // hours
+  int32_t stno{};                  // star the world (or its planet) orbits, counted from 0
+  int32_t diam{};                  // km; 0 for a ring; size class 1 .. 11 for a belt
+  uint8_t dens{};                  // tenths of Earth's density
+  uint8_t ml{};                    // molecular limit 1 .. 121 (121 keeps nothing)
+  float mass{};                    // Earth masses
+  float grav{};                    // g
+  float vesc{};                    // cm/s
+  float atmret{};                  // atmosphere retention factor
+  uint8_t comp{};                  // atmos_comp
+  uint8_t atmcls{};                // atmos_class
+  double orbm{};                   // metres: round the star (planet) or the planet (moon)
+  int32_t orbit{};                 // tenths of an AU round the star (a moon holds its planet's)
+  float press{};                   // atm
+  uint8_t flags{};                 // bits: world_flag
+  uint8_t typ{};                   // world_type
+  uint8_t wkind{};                 // water_kind
+  uint8_t water{};                 // percent liquid-water cover
+  uint8_t ice{};                   // percent
+  uint8_t cloud{};                 // percent
+  uint8_t albedo{};                // percent
+  int32_t temp{};                  // mean surface temperature, degrees C
+  uint8_t tilt{};                  // degrees
+  uint8_t incl{};                  // degrees
+  uint16_t ecc{};                  // thousandths
+  uint16_t argp{};                 // whole degrees 0 .. 359
+  uint16_t node{};                 // whole degrees 0 .. 359
+  int32_t rot{};                   // hours
   rarr<uint8_t, 1, 5> mineral{};   // 1 .. 100; 0 for gas giants and brown dwarfs
   int32_t seed{};                  // 0 .. 999999999
   rarr<uint16_t, 1, 100> dice{};   // 1 .. 95 rolled, 96 .. 100 stay 0
@@ -253,7 +274,7 @@ using amrec = std::vector<moon_record>;
 struct planet_record : world_record {
   int32_t objidx{};  // index of its display object in the system's `objs`
   uint8_t nmoons{};
-  amrec moons;     // `nmoons` entries, owned
+  amrec moons;  // `nmoons` entries, owned
   unusual_set unusual{};
 };
 using aprec = std::vector<planet_record>;
@@ -270,13 +291,13 @@ struct sysrec;
 enum obj_kind : int32_t { ok_star = 0, ok_planet = 1, ok_moon = 2 };
 
 struct objtype {
-  int32_t kind{};      // obj_kind
+  int32_t kind{};    // obj_kind
   std::string name;  // display name
-  double mass{};       // kg
-  double rad{};        // m
+  double mass{};     // kg
+  double rad{};      // m
   vectyp pos;        // m, system frame (primary star at the origin)
   vectyp vel;        // m/s
-  cbtyp* parent{};     // the body orbited; nullptr for the primary star
+  cbtyp* parent{};   // the body orbited; nullptr for the primary star
 };
 
 struct cbtyp {
@@ -315,8 +336,8 @@ struct galaxyrec;
 // listed node (`qtrnode.item`) or system (`sysrec.lck`).
 struct lstitem {
   uint32_t mag{};
-  lstitem* next{};  // toward the tail; nullptr at the tail
-  lstitem* prev{};  // toward the head; nullptr at the head
+  lstitem* next{};                                      // toward the tail; nullptr at the tail
+  lstitem* prev{};                                      // toward the head; nullptr at the head
   std::variant<std::monostate, qtrnode*, sysrec*> obj;  // the listed node or system
 };
 
@@ -336,19 +357,19 @@ struct sysrec {
   // is shortened after filling, so an index, not an address); -1 once
   // forgotten. Nothing reads it.
   int32_t ent = -1;
-  bool gen{};    // planets and moons generated
-  bool vis{};    // display objects built
-  bool lcked{};  // at least one lock held
-  int32_t id{};  // the system's seed
+  bool gen{};        // planets and moons generated
+  bool vis{};        // display objects built
+  bool lcked{};      // at least one lock held
+  int32_t id{};      // the system's seed
   std::string name;  // creating node's name + "x" + index in that node's list
   int32_t lckcnt{};
   vectyp pos;     // galaxy units, whole-numbered
   vectyp galpos;  // copy of the galaxy's pos
   star_record star;
-  aprec plns;                               // empty unless gen
+  aprec plns;                                // empty unless gen
   std::vector<std::unique_ptr<cbtyp>> objs;  // display objects, owned
-  std::unique_ptr<lstitem> lck;             // item in the locked-system list
-  qtrnode* node{};                            // the creating node
+  std::unique_ptr<lstitem> lck;              // item in the locked-system list
+  qtrnode* node{};                           // the creating node
   int32_t objcnt{};
   int32_t pmcnt{};    // planets plus moons
   int32_t plncnt{};   // planets
@@ -360,7 +381,7 @@ struct sysrec {
 struct sysent {
   uint32_t mag{};  // mag_sysent
   sysrec* sys{};
-  vectyp pos;     // copy of the system's pos
+  vectyp pos;       // copy of the system's pos
   bool own{};       // the system was created in this node
   bool inh{};       // the entry was taken over from the parent
   qtrnode* node{};  // the node whose list holds this entry
@@ -368,18 +389,18 @@ struct sysent {
 
 // One sector node: a cube of the galaxy.
 struct qtrnode {
-  uint32_t mag{};  // mag_qtrnode
+  uint32_t mag{};                               // mag_qtrnode
   std::array<std::unique_ptr<qtrnode>, 8> sub;  // children by octant, owned
-  std::array<qtrnode*, 6> nb{};  // face neighbours: +y, -y, -x, +x, -z, +z
-  qtrnode* parent{};             // nullptr for the root
-  std::string name;            // the node's code; "B0" for the root
-  int32_t lckcnt{};              // locks held on systems created here
-  int64_t born{};                // microseconds on the sector timer slot
-  int32_t inhcnt{};              // entries taken over from the parent
+  std::array<qtrnode*, 6> nb{};                 // face neighbours: +y, -y, -x, +x, -z, +z
+  qtrnode* parent{};                            // nullptr for the root
+  std::string name;                             // the node's code; "B0" for the root
+  int32_t lckcnt{};                             // locks held on systems created here
+  int64_t born{};                               // microseconds on the sector timer slot
+  int32_t inhcnt{};                             // entries taken over from the parent
   int32_t seed{};
-  int32_t lv{};                  // 0 for the root
-  vectyp centre;               // galaxy units
-  double size{};                 // edge length, galaxy units
+  int32_t lv{};                   // 0 for the root
+  vectyp centre;                  // galaxy units
+  double size{};                  // edge length, galaxy units
   std::unique_ptr<lstitem> item;  // its item in the leaf or split list, owned
   galaxyrec* gal{};
   std::vector<sysent> sys;  // inherited entries first, then own systems
@@ -395,14 +416,14 @@ struct galaxyrec {
   int32_t maxlv{};  // deepest node level: 12
   std::string name;
   std::unique_ptr<qtrnode> root;  // the sector tree, owned
-  lstitem* leafedge{};   // head of the leaf list
-  lstitem* splitedge{};  // head of the split list
+  lstitem* leafedge{};            // head of the leaf list
+  lstitem* splitedge{};           // head of the split list
   int32_t leafcnt{};
   int32_t splitcnt{};
   int32_t totsys{};
   lstitem* lckedge{};  // head of the locked-system list
   int32_t lckcnt{};
-  vectyp pos;     // whole-numbered, -100 .. 99
+  vectyp pos;       // whole-numbered, -100 .. 99
   double radius{};  // galaxy units, 1000000 .. 9999999
   double size2{};   // not read
 };
@@ -410,9 +431,9 @@ using agalaxyrec = std::vector<galaxyrec>;
 
 // The universe.
 struct univ_rec {
-  int32_t seed = -1;   // universe number; -1 before the first set-up
-  galaxyrec* curgal{};   // the selected galaxy, an element of gals
-  sysrec* cursys{};      // the system the viewer shows
-  int32_t galcnt{};      // 1200 galaxies
-  agalaxyrec gals;     // owned; element i has idx i
+  int32_t seed = -1;    // universe number; -1 before the first set-up
+  galaxyrec* curgal{};  // the selected galaxy, an element of gals
+  sysrec* cursys{};     // the system the viewer shows
+  int32_t galcnt{};     // 1200 galaxies
+  agalaxyrec gals;      // owned; element i has idx i
 };
