@@ -9,4 +9,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libsdl1.2-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev \
   googletest libgtest-dev libbenchmark-dev \
   clang-14 libclang-rt-14-dev \
-  xvfb xdotool imagemagick x11-utils xauth
+  xvfb xdotool imagemagick x11-utils xauth python3
