@@ -5,6 +5,8 @@
 #pragma once
 #include <type_traits>
 
+// Prefer fpu_guard: the compiler may move plain arithmetic across the direct
+// pair below, but not across the out-of-line call of fpu_run.
 void fpu_clear();    // clears the division-by-zero, invalid and overflow flags
 bool fpu_faulted();  // true when one of them was raised since the last clear
 void fpu_raise();    // raises the invalid flag: a fault found by a test, not by the hardware
