@@ -241,12 +241,23 @@ def main():
              for _ in range(w)] for _ in range(h)]
     data = png_file(w, h, 8, 6, [bytes(c for p in r for c in p) for r in rgba], 4, all_filters)
     good("rgba8.png", data, pam(w, h, [p for r in rgba for p in r]))
-    # Paeth on values from a small range: ties between the three predictors
-    # are everywhere, so a wrong tie order shows.
+    # Paeth on values from a small range: ties that change the prediction
+    # (upper-left against left, upper-left against above) occur many times,
+    # so a wrong tie order shows.
     w, h = 16, 16
-    tie = [[(rnd.randrange(3) * 50, rnd.randrange(2) * 50, 100) for _ in range(w)]
-           for _ in range(h)]
-    data = png_file(w, h, 8, 2, [bytes(c for p in r for c in p) for r in tie], 3, (4,))
+    tie = [[tuple(rnd.randrange(6) * 20 for _ in range(3)) for _ in range(w)] for _ in range(h)]
+    rows = [bytes(c for p in r for c in p) for r in tie]
+    ties = {"left/upper-left": 0, "above/upper-left": 0}
+    for y in range(1, h):
+        for i in range(3, 3 * w):
+            a, b, c = rows[y][i - 3], rows[y - 1][i], rows[y - 1][i - 3]
+            pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+            if pa == pc and pa < pb and a != c:
+                ties["left/upper-left"] += 1
+            if pb == pc and pb < pa and b != c:
+                ties["above/upper-left"] += 1
+    assert min(ties.values()) >= 5, ties
+    data = png_file(w, h, 8, 2, rows, 3, (4,))
     good("paeth_ties.png", data, pam(w, h, [p + (255,) for r in tie for p in r]))
     # A palette image whose first row is filtered Up (against zeros).
     palette = [(0, 0, 0), (200, 10, 10), (10, 200, 10), (10, 10, 200)]
