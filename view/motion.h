@@ -9,6 +9,7 @@
 struct cbtyp;
 struct objtype;
 struct sysrec;
+struct univ_rec;
 struct world_record;
 
 // A body's orbit round its parent, as generated (field `orb` of cbtyp).
@@ -47,6 +48,6 @@ void orbit_setup(orbit_consts& k, const orbit_desc& d, const objtype& body);
 void kepler_place(const cbtyp& body, vectyp& pos, vectyp& vel, double m);
 // Moves every display object but the primary star to time t, parents first.
 void move_system(sysrec* sys, double t);
-// sim_time += dt * time_scale; then every system on the current galaxy's
-// locked-system list is moved to the new time.
-void advance_time(double dt);
+// sim_time += dt * time_scale; then every system on the locked-system list
+// of the universe's current galaxy is moved to the new time.
+void advance_time(const univ_rec& universe, double dt);
