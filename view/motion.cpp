@@ -15,11 +15,14 @@ constexpr long double two_pi = 2 * pi_ext;
 // Degrees to radians as (value / 180) * pi, stored as a 64-bit real.
 double deg_rad(long double deg) { return static_cast<double>(deg / 180 * pi_ext); }
 
-// Newton steps allowed before the eccentric anomaly is found by bisection.
-// For 0 <= e < 1 the steps converge in far fewer (a few dozen at most, even
-// at e = 0.999 next to periapsis), so the bound changes no such result; it
-// keeps a degenerate orbit (e >= 1) from stepping for ever.
-constexpr int32_t kepler_max_steps = 1000;
+// Newton steps allowed before the eccentric anomaly is found by halving.
+// Below e = 1 the steps always settle on the one root, usually within a few
+// steps; close to periapsis at e = 0.999 they can first wander for thousands
+// (9511 the most seen over a dense scan of e and M), so the bound sits far
+// above anything seen and changes no such result. An orbit with e >= 1
+// (never generated) may step for ever, so it gets a short bound.
+constexpr int32_t kepler_max_steps = 1000000;
+constexpr int32_t kepler_max_steps_open = 100;
 
 // E - e sin E = m by halving, for the orbits the steps did not settle.
 // The root lies in [m - e, m + e] when e sin E is bounded by e.
@@ -36,7 +39,8 @@ long double kepler_bisect(long double e, long double m) {
 // The eccentric anomaly for mean anomaly m.
 long double eccentric_anomaly(long double e, long double m) {
   long double ea = m + e * std::sin(m) * (1 + e * std::cos(m));
-  for (int32_t step = 0; step < kepler_max_steps; ++step) {
+  const int32_t bound = e < 1 ? kepler_max_steps : kepler_max_steps_open;
+  for (int32_t step = 0; step < bound; ++step) {
     const long double next = ea - (ea - e * std::sin(ea) - m) / (1 - e * std::cos(ea));
     // A NaN (a fault already raised) also ends the steps here.
     if (!(std::fabs(ea - next) >= 0.00001L)) return next;
