@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if (!fmt) return imgcat_fail(file, index ? "not an indexed image of a known format" : "not an image of a known format");
+  if (!fmt)
+    return imgcat_fail(file, index ? "not an indexed image of a known format"
+                                   : "not an image of a known format");
 
   int32_t width = 0, height = 0;
   std::string header;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "graphics/sdicommon.h"
 #include "images/imglib.h"
 #include "images/png.h"
 #include "tests/test_images.h"
@@ -63,9 +64,12 @@ TEST(Png, FontSheetDecodesToOpaquePixelsSkippingAncillaryChunks) {
   }
   EXPECT_GT(black, 0u);
   EXPECT_GT(lit, 0u);
-  // The sheet as libpng reads it.
+  // The sheet as libpng reads it, and as compiled into the program.
   int32_t w = 0, h = 0;
   EXPECT_EQ(libpng_decode(sheet, &w, &h), d.pixels);
+  png_decoded embedded = png_decode_bytes(
+      std::vector<uint8_t>(font_sheet_png, font_sheet_png + font_sheet_png_size));
+  EXPECT_EQ(embedded.pixels, d.pixels);
 }
 
 TEST(Png, EveryGeneratedFileDecodesToItsExpectedPixels) {
