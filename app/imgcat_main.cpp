@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
 
   img_init();
   std::string name = f_name_of(file);  // f_open strips one leading "/"
+  filetyp probe;
+  int32_t opened = f_open(&probe, name, f_mode_read);
+  f_close(&probe);
+  if (opened == f_missing) return imgcat_fail(file, "no such file");
+  if (opened != 0) return imgcat_fail(file, std::strerror(opened));
   const imgfmt* fmt = nullptr;
   for (const imgfmt& f : img_formats) {
     auto test = index ? f.file_test_idx : f.file_test;
