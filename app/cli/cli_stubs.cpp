@@ -9,12 +9,6 @@ int cli_not_built(std::ostream& err, const char* command) {
   return 2;
 }
 
-int cli_report(std::ostream&, std::ostream& err, const std::optional<std::string>&) {
-  return cli_not_built(err, "report");
-}
-int cli_sector(std::ostream&, std::ostream& err, const std::string&, bool) {
-  return cli_not_built(err, "sector");
-}
 int cli_system(std::ostream&, std::ostream& err, const std::string&, bool) {
   return cli_not_built(err, "system");
 }

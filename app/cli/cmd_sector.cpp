@@ -1,0 +1,99 @@
+// app/cli/cmd_sector.cpp - `kesh-cli sector NODE [--json]`: the systems a
+// sector node lists, inherited entries first.
+#include <charconv>
+#include <ostream>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_json.h"
+#include "app/startup.h"
+#include "universe/codes.h"
+#include "universe/lookup.h"
+#include "universe/recunit.h"
+
+namespace {
+
+// The node a NODE text names in the current galaxy: an optional "#n*"
+// prefix naming that galaxy, then a packed path (no "x": that ends a path
+// in a system code, it is no part of one).
+qtrnode* sector_node(const univ_rec& univ, const std::string& text) {
+  int32_t gal = univ.curgal ? univ.curgal->idx : -1;
+  std::string path;
+  if (!code_prefix(univ, text, &gal, &path)) return nullptr;
+  if (!univ.curgal || gal != univ.curgal->idx) return nullptr;
+  if (path.empty() || path.find('x') != std::string::npos) return nullptr;
+  for (unsigned char c : path)
+    if (c <= 32) return nullptr;
+  return qtr_find(univ.curgal, path);
+}
+
+std::string real_text(double v) {
+  char buf[40];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+std::string vec_text(const vectyp& v) {
+  std::string s = "(";
+  s += real_text(v.x);
+  s += ", ";
+  s += real_text(v.y);
+  s += ", ";
+  s += real_text(v.z);
+  s += ")";
+  return s;
+}
+
+void write_json(std::ostream& out, const qtrnode& node) {
+  cli_json j;
+  j["name"] = node.name;
+  j["lv"] = node.lv;
+  j["seed"] = node.seed;
+  j["centre"] = cli_json_vec(node.centre);
+  j["size"] = node.size;
+  j["inhcnt"] = node.inhcnt;
+  j["syscnt"] = node.syscnt;
+  cli_json systems = cli_json::array();
+  for (int32_t i = 0; i < node.syscnt; ++i) {
+    const sysent& e = node.sys[i];
+    cli_json s;
+    s["index"] = i;
+    s["name"] = e.sys->name;
+    s["id"] = e.sys->id;
+    s["pos"] = cli_json_vec(e.sys->pos);
+    s["inh"] = e.inh;
+    s["star"] = cli_json_star(e.sys->star, false);
+    systems.push_back(std::move(s));
+  }
+  j["systems"] = std::move(systems);
+  out << j.dump() << "\n";
+}
+
+void write_text(std::ostream& out, const qtrnode& node) {
+  out << "node " << node.name << "  level " << node.lv << "  seed " << node.seed << "  centre "
+      << vec_text(node.centre) << "  size " << real_text(node.size) << "  inherited "
+      << node.inhcnt << "  systems " << node.syscnt << "\n";
+  for (int32_t i = 0; i < node.syscnt; ++i) {
+    const sysent& e = node.sys[i];
+    const star_record& st = e.sys->star;
+    out << i << "  " << e.sys->name << (e.inh ? "  inherited" : "  own") << "  id " << e.sys->id
+        << "  pos " << vec_text(e.sys->pos) << "  stars";
+    for (int32_t k = 1; k <= st.nstars && k <= 3; ++k)
+      out << " " << int32_t(st.kind[k]) << "/" << int32_t(st.digit[k]);
+    out << "\n";
+  }
+}
+
+}  // namespace
+
+int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bool json) {
+  univ_rec univ;
+  startup_universe(univ);
+  const qtrnode* node = sector_node(univ, text);
+  if (!node) {
+    err << "kesh-cli: no sector for node '" << text << "'\n";
+    return 1;
+  }
+  if (json) write_json(out, *node);
+  else write_text(out, *node);
+  return 0;
+}

@@ -1,0 +1,16 @@
+// app/startup.cpp - the universe of every run: universe 5, galaxy 0.
+#include "app/startup.h"
+
+#include "universe/lookup.h"
+#include "universe/recunit.h"
+#include "universe/setup.h"
+
+void startup_universe(univ_rec& univ) {
+  univ.seed = -1;  // so that seed 5 is never skipped
+  univ_create(&univ, startup_univ_seed);
+  univ_setgal(&univ, startup_galaxy);
+}
+
+sysrec* startup_find(univ_rec& univ, const std::string& code) {
+  return sys_find(univ, code, univ.curgal);
+}
