@@ -1,0 +1,99 @@
+// System lookup: codes to systems in galaxy 0 of universe 5, and bad codes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "universe/lookup.h"
+#include "universe/recunit.h"
+#include "universe/setup.h"
+
+namespace {
+
+struct galaxy0 {
+  univ_rec u;
+  galaxyrec* g;
+  galaxy0() {
+    univ_create(&u, 5);
+    univ_setgal(&u, 0);
+    g = u.curgal;
+  }
+  sysrec* find(const std::string& code) { return sys_find(u, code, g); }
+};
+
+}  // namespace
+
+TEST(Lookup, RootCodes) {
+  galaxy0 t;
+  const qtrnode* root = t.g->root.get();
+  EXPECT_EQ(t.find("B0x0"), root->sys[0].sys);
+  EXPECT_EQ(t.find("B0x0")->name, "B0x0");
+  EXPECT_EQ(t.find("B0x" + std::to_string(root->syscnt - 1)), root->sys[root->syscnt - 1].sys);
+  EXPECT_EQ(t.find("B0x" + std::to_string(root->syscnt)), nullptr);
+  EXPECT_EQ(t.find("x0"), nullptr);
+  EXPECT_EQ(t.find("B0x-1"), nullptr);
+  EXPECT_EQ(sys_find(t.u, "B0x0", nullptr), nullptr);
+}
+
+TEST(Lookup, DefaultCodeInAllItsForms) {
+  galaxy0 t;
+  sysrec* s = t.find("2Abcqc3BOx42");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->name, "2Abcqc3BOx42");
+  EXPECT_EQ(s->node->lv, 12);
+  EXPECT_EQ(s->node->size, 2 * t.g->radius / 4096);
+  EXPECT_EQ(t.find("2Abcqc3BOx42b"), s);       // body letter dropped
+  EXPECT_EQ(t.find("#0*2Abcqc3BOx42"), s);     // galaxy 0 prefix
+  EXPECT_EQ(t.find("#0*2Abcqc3BOx42z"), s);
+  EXPECT_EQ(t.find("#1*2Abcqc3BOx42"), nullptr);  // not the galaxy passed
+  EXPECT_EQ(t.find("@42"), nullptr);
+}
+
+TEST(Lookup, SecondLookupSplitsNothingAndFindsTheSameSystem) {
+  galaxy0 t;
+  sysrec* first = t.find("2AbcqYdBux39");
+  ASSERT_NE(first, nullptr);
+  const int32_t leaves = t.g->leafcnt, systems = t.g->totsys;
+  EXPECT_EQ(t.find("2AbcqYdBux39"), first);
+  EXPECT_EQ(t.g->leafcnt, leaves);
+  EXPECT_EQ(t.g->totsys, systems);
+}
+
+TEST(Lookup, OneSystemUnderEveryNodeThatListsIt) {
+  galaxy0 t;
+  // The first entry of the default code's node is inherited from an ancestor.
+  const qtrnode* node = t.find("2Abcqc3BOx0")->node;
+  sysrec* deep = t.find("2Abcqc3BOx0");
+  sysrec* own = t.find(deep->name);
+  EXPECT_EQ(own, deep);
+  EXPECT_NE(deep->name, "2Abcqc3BOx0");
+  EXPECT_NE(node->name, "2Abcqc3BO");
+  // Every entry of the level-12 node is found again under its own name.
+  for (int32_t i = 0; i < 54; ++i) {
+    sysrec* s = t.find("2Abcqc3BOx" + std::to_string(i));
+    ASSERT_NE(s, nullptr) << i;
+    EXPECT_EQ(t.find(s->name), s) << i;
+  }
+  EXPECT_EQ(t.find("2Abcqc3BOx54"), nullptr);
+}
+
+TEST(Lookup, AnyTextGivesASystemOrNone) {
+  galaxy0 t;
+  const std::string none[] = {
+      "", " ", "\t", "@", "@12", "#", "#0", "#0B0x0", "#-1*B0x0", "#1200*B0x0",
+      "#99999999999999999999*B0x0", "x", "x12", "B0x-5", "B0", "2Abcqc3BO",
+      "2Abcqc3BOOx1",             // 13 levels: deeper than the galaxy allows
+  };
+  for (const std::string& code : none) EXPECT_EQ(t.find(code), nullptr) << '"' << code << '"';
+  // Texts that read as some path: a system or none, never a crash.
+  const std::string odd[] = {"A", "B", "Ax0", "Bx0", "0Bx0", "B0x", "B0x1a", "\xff\xfex1",
+                             "!!!x3", std::string(5000, 'Z') + "x1", "AAAAx2", " B0x0",
+                             "B0x0 ", "2AbcqYdBux39q", std::string("B0\0x0", 5),
+                             "2Abcqc3BOx99999999999", "2Abcqc3BOx4294967338",
+                             "#0*", "#0*x", "#0*a"};
+  for (const std::string& code : odd) {
+    sysrec* s = t.find(code);
+    if (s) {
+      EXPECT_FALSE(s->name.empty());
+    }
+  }
+}

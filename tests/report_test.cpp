@@ -1,0 +1,80 @@
+// The console report and `kesh-cli report`: byte for byte against the
+// reference outputs (their first eight lines: the distances).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "app/report.h"
+#include "app/startup.h"
+#include "universe/recunit.h"
+
+namespace {
+
+std::vector<std::string> lines_of(std::istream& in) {
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::vector<std::string> fixture_lines(const std::string& name, size_t count) {
+  std::ifstream in(std::string(KESH_FIXTURES) + "/report/" + name);
+  EXPECT_TRUE(in) << name;
+  std::vector<std::string> all = lines_of(in);
+  if (all.size() > count) all.resize(count);
+  return all;
+}
+
+}  // namespace
+
+TEST(Report, DistanceLinesMatchTheReferenceOutputs) {
+  struct {
+    const char* fixture;
+    std::optional<std::string> code;
+  } cases[] = {{"default.txt", std::nullopt}, {"2AbcqYdBux39.txt", "2AbcqYdBux39"}};
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    ASSERT_EQ(cli_report(out, err, c.code), 0) << c.fixture;
+    std::istringstream in(out.str());
+    std::vector<std::string> got = lines_of(in);
+    ASSERT_GE(got.size(), 8u);
+    got.resize(8);
+    EXPECT_EQ(got, fixture_lines(c.fixture, 8)) << c.fixture;
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
+TEST(Report, OwnDistanceIsZeroAndLinesAreBareValues) {
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* from = startup_find(univ, ref_codes[2]);
+  ASSERT_NE(from, nullptr);
+  std::ostringstream out;
+  report_distances(out, univ, *from);
+  std::istringstream in(out.str());
+  std::vector<std::string> got = lines_of(in);
+  ASSERT_EQ(got.size(), 8u);
+  EXPECT_EQ(got[2], "0");
+  for (const std::string& line : got) {
+    EXPECT_EQ(line.find(' '), std::string::npos) << line;
+    EXPECT_TRUE(line == "0" || line.ends_with("le") || line.ends_with("AU")) << line;
+  }
+}
+
+TEST(Report, CodeThatNamesNothing) {
+  for (const char* code : {"#1*2Abcqc3BOx42", "", "B0x999999", "@1"}) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli_report(out, err, std::string(code)), 1) << code;
+    EXPECT_EQ(out.str(), "Error: No initial star\n") << code;
+  }
+  // The default code behind galaxy 0's prefix, or with a body letter, is the default system.
+  for (const char* code : {"#0*2Abcqc3BOx42", "2Abcqc3BOx42k"}) {
+    std::ostringstream out, err, want;
+    ASSERT_EQ(cli_report(out, err, std::string(code)), 0) << code;
+    cli_report(want, err, std::nullopt);
+    EXPECT_EQ(out.str(), want.str()) << code;
+  }
+}
