@@ -25,7 +25,12 @@ double star_size(int32_t kind) {
   }
 }
 
-double gal_density(const vectyp& p, double radius) {
+namespace {
+
+// The density at p, or -1 when it is sure to lie below u: the caller drops
+// the candidate either way, and the arms are not worth computing. With u < 0
+// the density itself is always returned.
+double density_below(const vectyp& p, double radius, double u) {
   const long double x = p.x, y = p.y, z = p.z, r = radius;
   const long double e2 = x * x + y * y;
   const long double e = std::sqrt(e2);
@@ -41,6 +46,12 @@ double gal_density(const vectyp& p, double radius) {
     const long double d = g * 1.5L;
     return static_cast<double>(d > 1 ? 1 : d);
   }
+  // The most the arms can give (a = 1, so k = kmax): when even that stays
+  // below u, the exact value is not needed. The margin covers the roundings.
+  const long double az = std::fabs(z);
+  const long double f = (r - e) / r;
+  const long double dmax = ((kmax - az) / kmax * f + g) * 1.5L;
+  if (u > dmax * (1 + 1e-9L) + 1e-12L) return -1;
 
   // Bearing of the centre seen from the point's direction. On the axis there
   // is no direction; the unit vector is taken as (0, 0), which bearing_deg
@@ -50,30 +61,49 @@ double gal_density(const vectyp& p, double radius) {
   const double uy = e > 0 ? static_cast<double>(y / e) : 0.0;
   const long double b = bearing_deg(0, 0, ux, uy);
 
-  // Two arms half a turn apart, triangular profile of half-width r / 15.
+  // Two arms half a turn apart, triangular profile of half-width r / 15. A
+  // term can only raise a (which starts at 0) when its curve passes within w
+  // of e; the others are below 0 and are skipped without their square root
+  // (the test on squares keeps a wide margin, so no term that counts is lost).
   const long double w = r / 15;
+  const long double h2 = (r / 2) * (r / 2);
+  const long double near2 = e > w ? (e - w) * (e - w) * (1 - 1e-9L) : -1;
+  const long double far2 = (e + w) * (e + w) * (1 + 1e-9L);
   double a = 0;
-  for (int32_t i = 0; i < 4; ++i) {
-    const long double t = 1 - std::fabs(std::sqrt((360 * i + b) / 360) * r / 2 - e) / w;
+  auto arm = [&](long double turns) {
+    const long double q2 = turns * h2;  // the square of the curve's distance
+    if (q2 < near2 || q2 > far2) return;
+    const long double t = 1 - std::fabs(std::sqrt(turns) * r / 2 - e) / w;
     a = max_real(a, static_cast<double>(t));
-  }
-  for (int32_t i = 0; i < 4; ++i) {
-    if (360 * i + b - 180 > 0) {
-      const long double t = 1 - std::fabs(std::sqrt((360 * i + b - 180) / 360) * r / 2 - e) / w;
-      a = max_real(a, static_cast<double>(t));
-    }
-  }
+  };
+  for (int32_t i = 0; i < 4; ++i) arm((360 * i + b) / 360);
+  for (int32_t i = 0; i < 4; ++i)
+    if (360 * i + b - 180 > 0) arm((360 * i + b - 180) / 360);
 
   const long double k = std::sqrt(static_cast<long double>(a)) * r / 8 + 0.000001L;
-  const long double az = std::fabs(z);
   const long double v = az > k ? 0 : (k - az) / k;
-  const long double f = (r - e) / r;
   long double d = (v * f * a + g) * 1.5L;
   if (d > 1) d = 1;
   return static_cast<double>(d);
 }
 
+}  // namespace
+
+double gal_density(const vectyp& p, double r) { return density_below(p, r, -1); }
+
 namespace {
+
+// trunc of an extended real, toward zero. Adding and taking away 2^63 rounds
+// |v| to a whole number in the current (nearest) mode without switching the
+// x87 control word, as truncl does; a step down then gives the floor of |v|.
+// Exact for |v| < 2^63.
+long double trunc_ext(long double v) {
+  const long double big = 9223372036854775808.0L;  // 2^63
+  const long double a = std::fabs(v);
+  long double t = (a + big) - big;
+  if (t > a) t -= 1;
+  return v < 0 ? -t : t;
+}
 
 struct fill_state {
   qtrnode* node;
@@ -112,12 +142,14 @@ void fill(fill_state& st) {
   const double radius = st.galaxy->radius;
   for (int32_t j = node.inhcnt; j < cand; ++j) {
     // Whole-numbered coordinates, truncated toward zero; drawn x, y, z.
-    const double x = static_cast<double>(std::trunc(rnd_real() * size + node.centre.x - half));
-    const double y = static_cast<double>(std::trunc(rnd_real() * size + node.centre.y - half));
-    const double z = static_cast<double>(std::trunc(rnd_real() * size + node.centre.z - half));
+    const double x = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.x - half));
+    const double y = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.y - half));
+    const double z = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.z - half));
     const vectyp pos{x, y, z};
-    const double d = gal_density(pos, radius);
-    if (rnd_real() > d) continue;
+    // u belongs after the density; the density draws nothing, so drawing it
+    // first leaves the sequence as it is and lets most drops skip the arms.
+    const double u = rnd_real();
+    if (u > density_below(pos, radius, u)) continue;
 
     auto sys = std::make_unique<sysrec>();
     sys->id = static_cast<int32_t>(static_cast<uint32_t>(node.seed) * 34512u +
