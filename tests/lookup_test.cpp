@@ -1,7 +1,9 @@
 // System lookup: codes to systems in galaxy 0 of universe 5, and bad codes.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "universe/lookup.h"
 #include "universe/recunit.h"
@@ -95,5 +97,23 @@ TEST(Lookup, AnyTextGivesASystemOrNone) {
     if (s) {
       EXPECT_FALSE(s->name.empty());
     }
+  }
+}
+
+TEST(Lookup, OrderOfLookupsDoesNotChangeTheSystems) {
+  const std::string codes[] = {"2Abcqc3BOx42", "2AbcqdZBGx14", "2AbcqYdBux39", "2AbcqYdBWx22",
+                               "B0x17", "0x3"};
+  galaxy0 a, b;
+  std::vector<sysrec*> forward, backward;
+  for (const std::string& c : codes) forward.push_back(a.find(c));
+  for (auto it = std::rbegin(codes); it != std::rend(codes); ++it)
+    backward.insert(backward.begin(), b.find(*it));
+  for (size_t i = 0; i < forward.size(); ++i) {
+    ASSERT_NE(forward[i], nullptr) << codes[i];
+    ASSERT_NE(backward[i], nullptr) << codes[i];
+    EXPECT_EQ(forward[i]->id, backward[i]->id) << codes[i];
+    EXPECT_EQ(forward[i]->name, backward[i]->name) << codes[i];
+    EXPECT_EQ(forward[i]->pos.x, backward[i]->pos.x) << codes[i];
+    EXPECT_EQ(forward[i]->star.lifecls, backward[i]->star.lifecls) << codes[i];
   }
 }
