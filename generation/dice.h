@@ -8,9 +8,9 @@
 
 constexpr int32_t world_dice_count = 95;  // slots 1 .. 95; 96 .. 100 stay 0
 
-// Fills slots 1 .. 95 of `dice` (slot k at dice[k - 1]) from `seed` in the
-// fixed draw order; rnd_seed is left as it was found.
-void world_roll(int32_t seed, uint16_t* dice);
+// Fills slots 1 .. 95 of `dice` from `seed` in the fixed draw order;
+// rnd_seed is left as it was found.
+void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice);
 
-// Slot k (1 .. 100) of a world's dice.
-inline int32_t wslot(const world_record& w, int32_t k) { return w.dice[k - 1]; }
+// Slot k of a world's dice, as a signed value for the arithmetic of the steps.
+inline int32_t wslot(const world_record& w, int32_t k) { return w.dice[k]; }

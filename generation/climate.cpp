@@ -1,0 +1,265 @@
+// generation/climate.cpp - the climate iteration, the Terran subtypes,
+// rotation, and the derived quantities of the reports.
+#include "generation/climate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/maths.h"
+#include "generation/dice.h"
+#include "generation/stars.h"
+#include "generation/world_chars.h"
+
+namespace {
+
+constexpr int32_t lock_bit = 2;
+constexpr int32_t climate_max_passes = 1001;
+
+inline float f32(long double x) { return static_cast<float>(x); }
+// mround takes a 64-bit real: the extended value is rounded to it first.
+inline int32_t mround_ext(long double x) { return mround(static_cast<double>(x)); }
+
+// Water form of a world before the iteration.
+uint8_t water_form(const world_record& w, int32_t zin, int32_t zout) {
+  switch (w.typ) {
+    case 1: return 3;
+    case 2: return w.orbit > zout ? 6 : 2;
+    case 3: return 4;
+    case 5: return 6;
+    case 6: return 2;
+    case 7: return w.orbit > zin ? 2 : 1;
+    case 10: return 5;
+    case 13: return w.orbit < zout ? 2 : 6;
+    case 14: return 6;
+    case 19: return 3;
+    case 20: return 4;
+    case 22: return 5;
+    default: return 1;
+  }
+}
+
+int32_t start_albedo(uint8_t typ) {
+  switch (typ) {
+    case 2: return 10;
+    case 3:
+    case 20: return 50;
+    case 10:
+    case 22: return 40;
+    default: return 30;
+  }
+}
+
+// Terran worlds become Arid .. Ocean, Tundra, Glacier, Pre or Post Garden;
+// later rules override earlier ones.
+void terran_refine(world_record& w, int32_t& c) {
+  if (c < 20)
+    w.typ = 8;
+  else if (c < 50)
+    w.typ = 9;
+  else if (c < 71)
+    w.typ = 10;
+  else if (c < 90)
+    w.typ = w.temp > 25 ? 11 : 10;
+  else
+    w.typ = 12;
+  if (w.temp < 5) w.typ = 23;
+  if (w.temp < -5) {
+    w.typ = 14;
+    w.wkind = 6;
+  }
+  if (w.temp > 35 && c > 19) w.typ = 22;
+  if (w.atmcls == 2 && w.temp > 40 && w.temp <= 60) {
+    w.typ = 22;
+    w.wkind = 5;
+    c = wslot(w, 86) + 50;
+    w.temp -= 20;
+  }
+  if (w.atmcls == 2 && w.temp > 60) {
+    w.typ = 21;
+    w.wkind = 1;
+    c = 0;
+  }
+}
+
+}  // namespace
+
+void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
+  int32_t c = 0, i = 0, cl = 0;
+  w.water = w.ice = w.cloud = w.albedo = 0;
+  const uint8_t k = water_form(w, zin, zout);
+  w.wkind = k;
+  int32_t h = start_albedo(w.typ);
+  w.temp = world_temp(w.orbit, w.atmcls, w.typ, h, lumin);
+
+  const bool skipped = w.typ == 3 || w.typ == 20 || w.typ == 19 || w.grav <= 0;
+  if (!skipped) {
+    const int32_t a = static_cast<int32_t>(sqrtl(static_cast<long double>(lumin)) * 10);
+    const float mlim = mol_limit(a, w.orbit, w.vesc);
+    for (int32_t pass = 1; pass <= climate_max_passes; ++pass) {
+      const int32_t before = w.temp;
+      int32_t pot = 0;
+      if (w.diam >= 100 && w.grav > 0) pot = water_potential(w.diam, w.temp, w.atmret);
+      if (k == 3) pot = 50;
+      if (k == 6) pot = 15;
+      if (w.atmcls == 6) pot = 0;
+      if (w.atmcls == 5) pot = mround_ext(pot / 2.0L);
+      cl = cloud_cover(w.temp, pot, w.typ, mlim);
+      c = pot;
+      if (k == 2) c = 1;
+      if (k == 3) c = 100;
+      if (k == 6) c = 10;
+      i = ice_cover(c, w.temp);
+      if (c + i > 100) c = 100 - i;
+      if (k != 5) c = 0;
+      h = world_albedo(w, static_cast<uint8_t>(c), static_cast<uint8_t>(cl), w.press,
+                       static_cast<uint8_t>(i));
+      w.temp = world_temp(w.orbit, w.atmcls, w.typ, h, lumin);
+      if (std::abs(w.temp - before) <= 1) break;
+    }
+  }
+  if (skipped && w.grav > 0 && w.typ != 19) {  // gas giants and brown dwarfs
+    h = wslot(w, 85) + 40;
+    c = 0;
+    cl = 100;
+    i = 0;
+  }
+  if (w.typ == 19) {  // a ring
+    h = 50;
+    c = 0;
+    cl = 0;
+    i = 30;
+  }
+  if (w.typ == 10) terran_refine(w, c);
+  w.water = static_cast<uint8_t>(c);
+  w.ice = static_cast<uint8_t>(i);
+  w.cloud = static_cast<uint8_t>(cl);
+  w.albedo = static_cast<uint8_t>(h);
+}
+
+int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin) {
+  const float f = spow(f32((1 - alb / 100.0L) / 0.7L), 0.25f);
+  static constexpr float by_class[6] = {1.25f, 1.2f, 1.15f, 1.1f, 1.05f, 1.0f};
+  float g = cls >= 1 && cls <= 6 ? by_class[cls - 1] : 1.0f;
+  if (typ == 4) g = 2 * g;  // Hot House
+  const long double light = sqrtl(sqrtl(static_cast<long double>(lumin)) / (orbit / 10.0L));
+  const float t = f32(light * 263 * f * g - 273);
+  return static_cast<int32_t>(t);
+}
+
+int32_t water_potential(int32_t diam, int32_t temp, float f) {
+  const long double r = 12750.0L / diam;
+  long double x = r * r * (71 * static_cast<long double>(f));
+  if (x > 10000) x = 10000;
+  int32_t v = static_cast<int32_t>(x);
+  if (temp > 60)
+    v = static_cast<int32_t>(v / 100.0L);
+  else if (temp > 50)
+    v = static_cast<int32_t>(v / 20.0L);
+  else if (temp > 40)
+    v = static_cast<int32_t>(v / 10.0L);
+  else if (temp > 35)
+    v = static_cast<int32_t>(v / 5.0L);
+  else if (temp > 30)
+    v = static_cast<int32_t>(v / 3.5L);
+  return std::min(v, 100);
+}
+
+int32_t ice_cover(int32_t c, int32_t temp) {
+  float x = f32(spow(f32((55 - temp) / 90.0L), 5.0f) * 100.0L);
+  if (1.5L * c < x) x = f32(1.5L * c);
+  if (x >= 100) return 100;
+  return mround(x);
+}
+
+int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
+  const bool cold = typ == 1 || typ == 5;
+  const int32_t limit = cold ? 51 : 18;
+  const int32_t offset = cold ? -150 : 15;
+  if (mlim > limit) return 0;
+  const float x = f32((temp - offset) * 0.0698L);
+  if (x >= 40) return 100;
+  const float y = f32(expl(static_cast<long double>(x)) * (c / 100.0L * 0.7L));
+  if (y >= 1) return 100;
+  return mround_ext(y * 100.0L);
+}
+
+uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, uint8_t i) {
+  uint8_t land = static_cast<uint8_t>(100 - c - i);
+  const int32_t n = (c != 0) + (i != 0) + (land != 0);
+  const uint8_t s = static_cast<uint8_t>(mround_ext(static_cast<long double>(cl) / n));
+  const uint8_t ca = static_cast<uint8_t>(mround_ext(cl * (wslot(w, 79) + 45) / 100.0L));
+  // Clouds hide an equal share of each surface.
+  land = s > land ? 0 : static_cast<uint8_t>(land - s);
+  c = s >= c ? 0 : static_cast<uint8_t>(c - s);
+  i = s >= i ? 0 : static_cast<uint8_t>(i - s);
+  const uint8_t la =
+      static_cast<uint8_t>(press == 0 ? mround_ext(land * (wslot(w, 80) + 1) / 100.0L)
+                                      : mround_ext(land * (wslot(w, 81) + 5) / 100.0L));
+  const uint8_t wa = static_cast<uint8_t>(mround_ext(c * (wslot(w, 82) + 1) / 100.0L));
+  const uint8_t ia =
+      static_cast<uint8_t>(press == 0 ? mround_ext(i * (wslot(w, 83) + 10) / 100.0L)
+                                      : mround_ext(i * (wslot(w, 84) + 60) / 100.0L));
+  return static_cast<uint8_t>(la + ca + wa + ia);  // modulo 256
+}
+
+void world_rotation(planet_record& p, int32_t P, float M) {
+  bit_clr(p.flags, lock_bit);
+  float k = 0.19f;
+  if (p.typ == 3 || p.typ == 20) k = 0.49f;
+  if (p.wkind == 5 && p.nmoons > 0) k = 0.33f;
+  const long double span = 50000.0L * p.diam;
+  const float omega = f32(sqrtl(7.05e8L * p.mass / (span * span * k)));
+  p.rot = static_cast<int32_t>(f32(6.28L / (3600.0L * omega)));
+  const float f = f32(expl(0.27L * logl(10.0L / p.orbit)) / M);
+  p.rot = static_cast<int32_t>(p.rot * static_cast<long double>(f));
+  if (p.orbit < 5.0L * M) p.rot = 0;
+  const float m = f32(sqrtl(2 * pi_ext / (0.19L * p.grav)));
+  if (p.rot > 0 && p.rot < m) p.rot = static_cast<int32_t>(m);
+  const int32_t D = 24 * P;
+  if (p.rot > D) {
+    p.rot = D;
+    if (p.ecc > 100)
+      p.rot = mround_ext(p.rot * (1 - p.ecc / 1000.0L) / (1 + p.ecc / 1000.0L));
+    bit_set(p.flags, lock_bit);
+  }
+  if (p.rot == 0) {
+    p.rot = D;
+    bit_set(p.flags, lock_bit);
+  }
+}
+
+day_night_swing day_night(int32_t orbit, int32_t pos, const star_record& star, int32_t temp,
+                          int32_t rot, uint8_t cls) {
+  const long double L = star.efflum[pos];
+  const float x = f32(L / sqrtl(orbit / 10.0L));
+  const int32_t K = temp + 273;
+  const int32_t r = std::abs(rot);
+  const long double gain = day_gain[cls - 1], cap = day_cap[cls - 1];
+  int32_t day = static_cast<int32_t>(gain * x * r / 2);
+  int32_t night = static_cast<int32_t>(r * static_cast<long double>(night_loss[cls - 1]) / 2);
+  day = std::min(day, static_cast<int32_t>(K * cap * x));
+  if (day + K > 2000) day = 2000 - K;
+  night = std::min(night, static_cast<int32_t>(K * static_cast<long double>(night_cap[cls - 1])));
+  return {day, night};
+}
+
+float oxygen_press(uint8_t ice, uint8_t water, uint8_t comp, float grav) {
+  const int32_t a = water / 10, b = ice / 10;
+  float r = 0.0f;
+  if (comp == 2) r = f32(oxy_table[std::max(a, b)] * static_cast<long double>(grav));
+  if (a < b) r = f32(r / 3.0L);
+  return f32(r / 100.0L);
+}
+
+float mag_field(bool tlock, uint8_t dens, uint8_t typ, int32_t rot, float mass) {
+  const long double dm = dens * static_cast<long double>(mass) * 5.5L;
+  long double q;
+  if (typ == 3 || typ == 20) {
+    q = dm / 10 * (2.5L / rot) / 10;
+  } else {
+    q = (dm / 100) * (dm / 100);
+    if (!tlock) q = q * (24.0L / rot);
+  }
+  return f32(q);
+}

@@ -1,0 +1,291 @@
+// generation/world_chars.cpp - size, mass, atmosphere, type, composition,
+// minerals, moons, orbit shape and tilt of a world, from its dice.
+#include "generation/world_chars.h"
+
+#include <cmath>
+
+#include "base/maths.h"
+#include "generation/dice.h"
+#include "generation/stars.h"
+
+namespace {
+
+constexpr int32_t icy_bit = 1;
+
+// 32-bit real results of an extended-precision expression.
+inline float f32(long double x) { return static_cast<float>(x); }
+
+}  // namespace
+
+void world_size(world_record& w, int32_t zout) {
+  bit_clr(w.flags, icy_bit);
+  if (w.preset[1] != -1) {
+    if (w.preset[11] == 1) bit_set(w.flags, icy_bit);
+    w.diam = w.preset[12];
+    w.dens = static_cast<uint8_t>(w.preset[13]);
+    return;
+  }
+  if (w.orbit > zout && wslot(w, 67) > 1) bit_set(w.flags, icy_bit);
+  int32_t thousands;
+  if (bit_test(w.flags, icy_bit)) {
+    const int32_t band = wslot(w, 70);
+    if (band <= 2)
+      thousands = wslot(w, 71);
+    else if (band <= 4)
+      thousands = wslot(w, 72) + 30;
+    else if (band <= 8)
+      thousands = wslot(w, 73) + 50;
+    else if (band == 9)
+      thousands = wslot(w, 74) + 50;
+    else
+      thousands = wslot(w, 75) + 50;
+    w.dens = static_cast<uint8_t>(wslot(w, 77) + 2);
+  } else {
+    thousands = wslot(w, 68);
+    w.dens = static_cast<uint8_t>(wslot(w, 69) + 6);
+  }
+  w.diam = thousands * 1000 + wslot(w, 78);
+}
+
+void world_mass(world_record& w) {
+  const long double dens = w.dens;
+  w.grav = f32(dens * pi_ext * (w.diam / 1000.0L) * 169 / 67650);
+  const float radius = f32(w.diam / 2000.0L);  // thousands of km, rounded first
+  w.mass = f32(spow(radius, 3.0f) * (dens * pi_ext) / 8139);
+  w.vesc = w.diam > 0 ? f32(sqrtl(1.59e16L * w.mass / w.diam)) : 0.0f;
+}
+
+float mol_limit(int32_t a, int32_t b, float v) {
+  if (v == 0 || b == 0) return 121.0f;
+  const long double vv = v;
+  return f32(sqrtl(static_cast<long double>(a) / b) * 7.94e12L / (vv * vv));
+}
+
+void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
+  float m = 121.0f;
+  if (w.grav > 0) m = mol_limit(zmid, w.orbit, w.vesc);
+  if (m > 121) m = 121.0f;
+  if (m == 0) m = 1.0f;
+  w.ml = static_cast<uint8_t>(static_cast<int32_t>(m));
+  if (w.mass >= 10) w.press = 900.0f;
+  if (w.ml > 120) {
+    w.press = 0.0f;
+    w.atmret = 0.0f;
+  }
+  if (w.mass < 10 && w.ml <= 120) {
+    long double k;
+    if (w.orbit <= 4 * zmid)
+      k = 100;
+    else if (w.orbit <= 15 * zmid)
+      k = 75;
+    else
+      k = 0.25L;
+    // t: exosphere temperature (K); v: mean speed of nitrogen (cm/s).
+    const float t = f32(sqrtl(static_cast<long double>(zmid) / w.orbit) * 1273);
+    const float v = f32(sqrtl(24943.23L * t / 28) * 100);
+    const float ratio = f32(static_cast<long double>(w.vesc) / v);
+    w.atmret = ratio > 5 ? f32(k * w.mass) : 0.0f;
+    if (w.orbit >= zin) w.atmret = f32(w.atmret / 100.0L);
+    const long double r = w.diam / 12750.0L;
+    w.press = f32(r * r * (static_cast<long double>(w.atmret) * w.grav));
+    if (w.orbit < zin && w.ml < 49) w.press = f32(w.press * 1.35L);
+    if (bit_test(w.flags, icy_bit) && w.ml <= 28) w.press = f32(w.press * 10.0L);
+  }
+  if (w.press < 0.001f) {
+    w.atmcls = 6;
+    w.ml = 121;
+  } else if (w.press < 0.2f) {
+    w.atmcls = 5;
+  } else if (w.press < 0.65f) {
+    w.atmcls = 4;
+  } else if (w.press < 1.5f) {
+    w.atmcls = 3;
+  } else if (w.press < 5) {
+    w.atmcls = 2;
+  } else {
+    w.atmcls = 1;
+  }
+}
+
+void world_type(world_record& w, int32_t zin, int32_t zout, int32_t zmid) {
+  const bool icy = bit_test(w.flags, icy_bit);
+  switch (w.atmcls) {
+    case 1:
+      if (icy)
+        w.typ = 3;  // Gas Giant
+      else if (w.orbit <= zin)
+        w.typ = 4;  // Hot House
+      else if (w.orbit <= zmid)
+        w.typ = 21;  // Post Garden
+      else
+        w.typ = 5;  // Failed Core
+      break;
+    case 2:
+    case 3:
+      w.typ = icy ? 5 : (w.orbit <= zout ? 10 : 13);
+      break;
+    case 4:
+    case 5:
+      w.typ = icy ? 5 : 13;
+      break;
+    case 6:
+      w.typ = icy ? 1 : 2;
+      break;
+    default:
+      break;
+  }
+  if (w.diam < 1000) w.typ = 7;     // Chunk
+  if (w.diam == 0) w.typ = 19;      // Ring
+  if (w.mass > 3180) w.typ = 20;    // Brown Dwarf
+}
+
+namespace {
+
+// The composition fallback by slot 46, checked against the molecular limit.
+uint8_t comp_fallback(const world_record& w) {
+  static constexpr uint8_t by_slot46[20] = {4, 4, 4, 4, 4, 3, 3, 13, 15, 17,
+                                            5, 5, 9, 9, 10, 10, 12, 16, 16, 19};
+  uint8_t c = by_slot46[wslot(w, 46) - 1];
+  if (w.ml > comp_mw[c - 1]) c = 3;
+  return c;
+}
+
+}  // namespace
+
+uint8_t world_comp(const world_record& w) {
+  if (w.grav == 0 || w.press < 0.001f) return 1;
+  switch (w.typ) {
+    case 2:
+    case 4:
+    case 21:
+      return 3;
+    case 3:
+    case 20: {
+      uint8_t c = wslot(w, 41) > 3 ? 6 : 20;
+      if (w.ml > comp_mw[6 - 1]) {
+        const int32_t s = wslot(w, 42);
+        c = s <= 4 ? 7 : (s <= 8 ? 8 : 16);
+      }
+      return c;
+    }
+    case 1:
+    case 5:
+      if (w.ml <= 17) return wslot(w, 43) > 5 ? 7 : 8;
+      if (w.ml <= 28) return 4;
+      return 3;
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 23: {
+      const int32_t s = wslot(w, 44);
+      if (((s > 2 && w.atmcls == 3) || (s > 3 && w.atmcls == 2)) && w.ml <= comp_mw[2 - 1])
+        return 2;
+      return comp_fallback(w);
+    }
+    case 13:
+      if (wslot(w, 45) < 9 && w.ml <= comp_mw[3 - 1]) return 3;
+      return comp_fallback(w);
+    case 22:
+      return w.ml <= comp_mw[21 - 1] ? 21 : 4;
+    default:
+      return 3;
+  }
+}
+
+void world_minerals(world_record& w, int32_t diam, uint8_t dens) {
+  if (diam == 0) {  // a ring
+    diam = 1000;
+    dens = static_cast<uint8_t>(wslot(w, 87) + 3);
+  } else if (diam == -1) {  // an asteroid belt
+    diam = 12000;
+  }
+  const int32_t product = dens * diam;  // an integer product
+  float x = f32(product / 2000.0L);
+  if (x > 120) x = 120.0f;
+  for (int32_t i = 1; i <= 5; ++i) {
+    const int32_t cap = mineral_cap[i - 1];
+    int32_t v = static_cast<int32_t>(wslot(w, 87 + i) + static_cast<long double>(x) - 60);
+    if (v < 1) v = 1;
+    if (v > cap) v = static_cast<int32_t>((v - cap) / 5.0L) + cap;
+    if (v > 100) v = 100;
+    w.mineral[i] = static_cast<uint8_t>(v);
+  }
+}
+
+uint8_t moon_count(const world_record& w) {
+  int32_t n = wslot(w, 11) - 3;
+  if (n < 0) n = 0;
+  if (w.typ == 3) n = wslot(w, 12);
+  if (w.typ == 20 && wslot(w, 13) > 1) n = 0;
+  if (w.typ == 7) n = 0;
+  return static_cast<uint8_t>(n);
+}
+
+int32_t moon_orbit_factor(const world_record& w) {
+  const int32_t s = wslot(w, 14);
+  int32_t band = s <= 3 ? 1 : (s <= 6 ? 2 : 3);
+  if (w.diam == 0) band = 1;
+  switch (band) {
+    case 1:
+      return w.diam == 0 ? wslot(w, 15) : wslot(w, 16) + 3;
+    case 2:
+      return wslot(w, 17) * 5 + 10;
+    default:
+      return wslot(w, 18) * 10 + 60;
+  }
+}
+
+void world_ecc(world_record& w) {
+  int32_t e = 0;
+  switch (static_cast<uint8_t>(wslot(w, 51))) {
+    case 5:
+    case 6:
+      e = wslot(w, 52) + 2;
+      break;
+    case 7:
+    case 8:
+    case 9:
+      e = wslot(w, 53) + 5;
+      break;
+    case 10:
+      e = wslot(w, 54) + 10;
+      break;
+    case 11:
+      e = wslot(w, 55) + 15;
+      break;
+    case 12:
+      switch (wslot(w, 56)) {
+        case 1: e = wslot(w, 57) + 20; break;
+        case 2: e = wslot(w, 58) + 25; break;
+        case 3: e = wslot(w, 59) + 50; break;
+        case 4: e = wslot(w, 60) + 100; break;
+        case 5: e = wslot(w, 61) + 200; break;
+        case 6: e = wslot(w, 62) + 200; break;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+  w.ecc = static_cast<uint16_t>(e);
+  w.argp = static_cast<uint16_t>(wslot(w, 94));
+  w.node = static_cast<uint16_t>(wslot(w, 95));
+}
+
+uint8_t world_tilt(const world_record& w) {
+  const uint8_t v = static_cast<uint8_t>(wslot(w, 63));
+  if (v < 12) return static_cast<uint8_t>((v / 2 - 1) * 10 + wslot(w, 64) - 2);
+  if (v == 12) return static_cast<uint8_t>(wslot(w, 65) * 10 + 38 + wslot(w, 66));
+  return 0;
+}
+
+uint8_t world_incl(const world_record& w, int32_t o) {
+  const float b = spow(f32((wslot(w, 47) - 1) / 100.0L), 0.077f);
+  const float one_less = f32(1.0L - b);
+  float c = f32(spow(f32(o / 10.0L), 0.2f) * (28.65L * one_less));
+  if (c > 180) c = 180.0f;
+  return static_cast<uint8_t>(mround(c));
+}
