@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t lock_bit = 2;
+constexpr int32_t lock_bit = wf_tidal_lock;
 constexpr int32_t climate_max_passes = 1001;
 
 inline float f32(long double x) { return static_cast<float>(x); }
@@ -50,9 +50,10 @@ int32_t start_albedo(uint8_t typ) {
   }
 }
 
-// Terran worlds become Arid .. Ocean, Tundra, Glacier, Pre or Post Garden;
-// later rules override earlier ones.
-void terran_refine(world_record& w, int32_t& c) {
+}  // namespace
+
+// Later rules override earlier ones.
+void world_terran_refine(world_record& w, int32_t& c) {
   if (c < 20)
     w.typ = 8;
   else if (c < 50)
@@ -81,8 +82,6 @@ void terran_refine(world_record& w, int32_t& c) {
     c = 0;
   }
 }
-
-}  // namespace
 
 void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   int32_t c = 0, i = 0, cl = 0;
@@ -130,7 +129,7 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
     cl = 0;
     i = 30;
   }
-  if (w.typ == 10) terran_refine(w, c);
+  if (w.typ == 10) world_terran_refine(w, c);
   w.water = static_cast<uint8_t>(c);
   w.ice = static_cast<uint8_t>(i);
   w.cloud = static_cast<uint8_t>(cl);

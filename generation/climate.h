@@ -18,6 +18,10 @@ constexpr uint8_t oxy_table[11] = {5, 10, 12, 14, 16, 18, 19, 20, 22, 24, 26};
 // wkind, water, ice, cloud, albedo, temp; may refine typ 10 into a subtype.
 // lumin is the star's efflum.
 void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin);
+// The Terran refinement (step 9 of the climate): typ 10 becomes Arid .. Ocean,
+// Tundra, Glacier, Pre or Post Garden by water cover c and temp; may change
+// wkind, c and temp.
+void world_terran_refine(world_record& w, int32_t& c);
 // Mean surface temperature in whole degrees C; alb in percent.
 int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin);
 // Liquid-water potential, 0 .. 100; f is the world's atmret.

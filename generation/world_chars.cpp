@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t icy_bit = 1;
+constexpr int32_t icy_bit = wf_icy_core;
 
 // 32-bit real results of an extended-precision expression.
 inline float f32(long double x) { return static_cast<float>(x); }
