@@ -230,16 +230,20 @@ void world_rotation(planet_record& p, int32_t P, float M) {
 
 day_night_swing day_night(int32_t orbit, int32_t pos, const star_record& star, int32_t temp,
                           int32_t rot, uint8_t cls) {
+  if (cls < 1 || cls > 6) cls = 6;  // not generated; read as vacuum, as world_temp does
   const long double L = star.efflum[pos];
   const float x = f32(L / sqrtl(orbit / 10.0L));
   const int32_t K = temp + 273;
-  const int32_t r = std::abs(rot);
-  const long double gain = day_gain[cls - 1], cap = day_cap[cls - 1];
-  int32_t day = static_cast<int32_t>(gain * x * r / 2);
-  int32_t night = static_cast<int32_t>(r * static_cast<long double>(night_loss[cls - 1]) / 2);
-  day = std::min(day, static_cast<int32_t>(K * cap * x));
+  const long double r = std::abs(rot);
+  // Each swing is capped before it is truncated (the same result, as
+  // truncation keeps order), so a long locked day cannot overflow 32 bits.
+  const long double day_raw = static_cast<long double>(day_gain[cls - 1]) * x * r / 2;
+  const long double day_top = K * static_cast<long double>(day_cap[cls - 1]) * x;
+  int32_t day = static_cast<int32_t>(std::min(day_raw, day_top));
   if (day + K > 2000) day = 2000 - K;
-  night = std::min(night, static_cast<int32_t>(K * static_cast<long double>(night_cap[cls - 1])));
+  const long double night_raw = r * static_cast<long double>(night_loss[cls - 1]) / 2;
+  const long double night_top = K * static_cast<long double>(night_cap[cls - 1]);
+  const int32_t night = static_cast<int32_t>(std::min(night_raw, night_top));
   return {day, night};
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/maths.h"
+#include "generation/dice.h"
 #include "generation/stars.h"
 #include "generation/world_chars.h"
 #include "tests/fixture_worlds.h"
@@ -54,6 +55,42 @@ TEST(Climate, ReferenceWorlds) {
     EXPECT_EQ(w.cloud, f.w.cloud) << f.label;
     EXPECT_EQ(w.albedo, f.w.albedo) << f.label;
   }
+}
+
+// A world of the dice of `seed` at `orbit` round a star of one solar luminosity
+// (zones 8, 10, 12), made up to its type as the planet driver does.
+static world_record sun_world(int32_t seed, int32_t orbit) {
+  world_record w;
+  for (int32_t& p : w.preset) p = -1;
+  world_roll(seed, w.dice);
+  w.orbit = orbit;
+  world_size(w, 12);
+  world_mass(w);
+  world_atmos(w, 8, 10);
+  world_type(w, 8, 12, 10);
+  return w;
+}
+
+TEST(Climate, SwingingClimateStopsAfterTheThousandAndFirstPass) {
+  // This desert swings between 21 C (clouds 22, albedo 27) after odd passes
+  // and 18 C (clouds 27, albedo 30) after even ones, for ever.
+  world_record w = sun_world(63352, 9);
+  ASSERT_EQ(w.typ, 13);
+  world_climate(w, 8, 12, 1.0f);
+  EXPECT_EQ(w.temp, 21);
+  EXPECT_EQ(w.cloud, 22);
+  EXPECT_EQ(w.albedo, 27);
+  EXPECT_EQ(w.ice, 1);
+
+  // A Dense Terran world that never settles is refined from its last pass:
+  // 35 C with 8 % water is Arid.
+  world_record t = sun_world(712710, 11);
+  ASSERT_EQ(t.typ, 10);
+  ASSERT_EQ(t.atmcls, 2);
+  world_climate(t, 8, 12, 1.0f);
+  EXPECT_EQ(t.typ, 8);
+  EXPECT_EQ(t.temp, 35);
+  EXPECT_EQ(t.water, 8);
 }
 
 TEST(Climate, BeltTemperatures) {
@@ -242,4 +279,10 @@ TEST(Climate, DayAndNightSwings) {
   const auto v = day_night(10, 1, star, 15, -2000, 6);
   EXPECT_EQ(v.day, static_cast<int32_t>(288 * 0.1L));
   EXPECT_EQ(v.night, static_cast<int32_t>(288 * static_cast<long double>(0.8f)));
+  // A bright star and a day of a quarter million years still caps cleanly,
+  // and the warming never lifts the surface above 2000 K.
+  star.efflum[2] = 30000.0f;
+  const auto hot = day_night(1, 2, star, 1500, 2000000000, 6);
+  EXPECT_EQ(hot.day, 2000 - 1773);
+  EXPECT_EQ(hot.night, static_cast<int32_t>(1773 * static_cast<long double>(0.8f)));
 }
