@@ -19,17 +19,7 @@ const std::vector<fx_world>& worlds() {
 
 // What the climate step starts from: the fixture's fields up to the type.
 world_record before_climate(const fx_world& f) {
-  world_record w = fx_blank(f);
-  w.diam = f.w.diam;
-  w.dens = f.w.dens;
-  w.mass = f.w.mass;
-  w.grav = f.w.grav;
-  w.vesc = f.w.vesc;
-  w.atmret = f.w.atmret;
-  w.ml = f.w.ml;
-  w.press = f.w.press;
-  w.atmcls = f.w.atmcls;
-  w.flags = f.w.flags & 1;
+  world_record w = fx_with_air(f);
   world_type(w, f.zin, f.zout, f.zmid);
   return w;
 }

@@ -121,3 +121,26 @@ inline world_record fx_blank(const fx_world& f) {
   w.preset = f.w.preset;
   return w;
 }
+
+// The reference world's size and mass fields on a bare record: what the
+// atmosphere step starts from.
+inline world_record fx_massive(const fx_world& f) {
+  world_record w = fx_blank(f);
+  w.diam = f.w.diam;
+  w.dens = f.w.dens;
+  w.mass = f.w.mass;
+  w.grav = f.w.grav;
+  w.vesc = f.w.vesc;
+  w.flags = f.w.flags & 1;  // the icy core
+  return w;
+}
+
+// Adds the atmosphere fields: what the type and climate steps start from.
+inline world_record fx_with_air(const fx_world& f) {
+  world_record w = fx_massive(f);
+  w.atmret = f.w.atmret;
+  w.ml = f.w.ml;
+  w.press = f.w.press;
+  w.atmcls = f.w.atmcls;
+  return w;
+}

@@ -98,13 +98,7 @@ TEST(WorldChars, MolecularLimit) {
 TEST(WorldChars, AtmosphereOfReferenceWorlds) {
   for (const fx_world& f : worlds()) {
     if (f.belt || f.copy || (f.moon && f.w.diam == 0)) continue;
-    world_record w = fx_blank(f);
-    w.diam = f.w.diam;
-    w.dens = f.w.dens;
-    w.mass = f.w.mass;
-    w.grav = f.w.grav;
-    w.vesc = f.w.vesc;
-    w.flags = f.w.flags & 1;
+    world_record w = fx_massive(f);
     world_atmos(w, f.zin, f.zmid);
     EXPECT_EQ(w.ml, f.w.ml) << f.label;
     EXPECT_EQ(w.atmret, f.w.atmret) << f.label;
@@ -136,11 +130,7 @@ TEST(WorldChars, AtmosphereEdges) {
 TEST(WorldChars, TypeOfReferenceWorlds) {
   for (const fx_world& f : worlds()) {
     if (f.belt || f.copy) continue;
-    world_record w = fx_blank(f);
-    w.diam = f.w.diam;
-    w.mass = f.w.mass;
-    w.atmcls = f.w.atmcls;
-    w.flags = f.w.flags & 1;
+    world_record w = fx_with_air(f);
     world_type(w, f.zin, f.zout, f.zmid);
     if (w.typ == 10)
       EXPECT_TRUE(climate_may_refine(f.w.typ)) << f.label << " typ " << int(f.w.typ);
