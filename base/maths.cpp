@@ -12,8 +12,10 @@ double rnd_real() {
 
 int32_t rnd_int(int32_t n) {
   long double r = rnd_real();
-  // Exact in extended precision; nearbyintl rounds ties to even.
-  return static_cast<int32_t>(std::nearbyint(r * static_cast<long double>(static_cast<int64_t>(n) - 1)));
+  // Exact in extended precision; llrint rounds ties to even (the default
+  // rounding mode) without saving and restoring the environment as
+  // nearbyint does, which matters on this hot path.
+  return static_cast<int32_t>(std::llrint(r * static_cast<long double>(static_cast<int64_t>(n) - 1)));
 }
 
 int32_t mround(double x) {
