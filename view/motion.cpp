@@ -18,7 +18,7 @@ double deg_rad(long double deg) { return static_cast<double>(deg / 180 * pi_ext)
 // Newton steps allowed before the eccentric anomaly is found by halving.
 // Below e = 1 the steps always settle on the one root, usually within a few
 // steps; close to periapsis at e = 0.999 they can first wander for thousands
-// (9511 the most seen over a dense scan of e and M), so the bound sits far
+// (27946 the most seen over dense scans of e and M), so the bound sits far
 // above anything seen and changes no such result. An orbit with e >= 1
 // (never generated) may step for ever, so it gets a short bound.
 constexpr int32_t kepler_max_steps = 1000000;

@@ -9,6 +9,7 @@ namespace {
 
 constexpr long double two_pi = 2 * pi_ext;
 constexpr double pi_64 = static_cast<double>(pi_ext);  // pi where it is stored
+constexpr int32_t path_run = 8;  // path points per exact cosine and sine
 
 // 2 pi - a when the test says the angle lies in the lower half-turn.
 double full_turn(double a, bool lower) {
@@ -101,9 +102,23 @@ void orbit_shape_build(const orbit_elements& el, ruvaOrbitShape& shape) {
     // An open orbit stops short of its asymptotes.
     if (e >= 1) tmax = static_cast<long double>(acos_clamp(static_cast<double>(-1 / e))) * n / (n + 1.0L);
     const long double step = 2 * tmax / (n - 1);
-    long double t = -tmax;
+    const long double cs = std::cos(step), ss = std::sin(step);
+    long double t = -tmax, c = 0, s = 0;
     for (int32_t j = 0; j < n; ++j) {
-      shape.points[j] = plane_point(std::fabs(p / (1 + e * std::cos(t))), t);
+      // The cosine and sine of t, exact at the start of every run of
+      // path_run points and carried by the angle sum between: the path is
+      // only drawn, and the sum is good to far below a 64-bit real's last
+      // bit, at a tenth of the cost.
+      if (j % path_run == 0) {
+        c = std::cos(t);
+        s = std::sin(t);
+      } else {
+        const long double c1 = c * cs - s * ss;
+        s = s * cs + c * ss;
+        c = c1;
+      }
+      const long double rho = std::fabs(p / (1 + e * c));
+      shape.points[j] = vectyp{static_cast<double>(rho * c), static_cast<double>(rho * s), 0};
       t += step;
     }
   }
