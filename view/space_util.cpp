@@ -11,10 +11,9 @@ constexpr long double two_pi = 2 * pi_ext;
 constexpr double pi_64 = static_cast<double>(pi_ext);  // pi where it is stored
 constexpr int32_t path_run = 8;  // path points per exact cosine and sine
 
-// 2 pi - a when the test says the angle lies in the lower half-turn.
-double full_turn(double a, bool lower) {
-  return lower ? static_cast<double>(two_pi - a) : a;
-}
+// 2 pi - a when the test says the angle lies in the lower half-turn, kept
+// at extended precision (the argument of periapsis is never stored).
+long double full_turn(double a, bool lower) { return lower ? two_pi - a : a; }
 
 // rho (cos t, sin t, 0), each component stored as a 64-bit real.
 vectyp plane_point(long double rho, long double t) {
@@ -66,9 +65,10 @@ orbit_elements orbit_from_state(const vectyp& r, const vectyp& v, double mu) {
 
   el.asc_node = 0;
   if (!equatorial)
-    el.asc_node = full_turn(acos_clamp(static_cast<double>(static_cast<long double>(n.x) / nl)), n.y < 0);
+    el.asc_node = static_cast<double>(
+        full_turn(acos_clamp(static_cast<double>(static_cast<long double>(n.x) / nl)), n.y < 0));
 
-  double omega = 0;
+  long double omega = 0;
   if (circular) {
     omega = 0;
   } else if (equatorial) {
