@@ -14,6 +14,7 @@ run_build() {  # dir, build type, extra flags
 
 run_build build Release ""
 run_build build-o0 Debug "-O0"
+tools/compare_builds.sh build build-o0
 
 if [ -x tools/fuzz.sh ] && { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
   FUZZ_SECONDS="${FUZZ_SECONDS:-60}" tools/fuzz.sh
