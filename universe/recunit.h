@@ -9,6 +9,7 @@
 // Arrays that the tables count from 1 are `rarr<T, LO, HI>`, indexed LO .. HI.
 #pragma once
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,8 @@
 
 // A fixed array indexed LO .. HI, as the record tables count it
 // (star positions 1 .. 3, dice slots 1 .. 100, companions 2 .. 3).
-// Value-initialised (`rarr<...> a{}`) it is all zero.
+// Value-initialised (`rarr<...> a{}`) it is all zero. An index outside
+// LO .. HI stops a debug build (the -O0 test run) at the faulty access.
 template <typename T, int LO, int HI>
 struct rarr {
   static_assert(HI >= LO);
@@ -29,8 +31,14 @@ struct rarr {
   static constexpr int hi = HI;
   T v[HI - LO + 1]{};
 
-  constexpr T& operator[](int i) { return v[i - LO]; }
-  constexpr const T& operator[](int i) const { return v[i - LO]; }
+  constexpr T& operator[](int i) {
+    assert(i >= LO && i <= HI);
+    return v[i - LO];
+  }
+  constexpr const T& operator[](int i) const {
+    assert(i >= LO && i <= HI);
+    return v[i - LO];
+  }
   static constexpr std::size_t size() { return HI - LO + 1; }
   constexpr T* begin() { return v; }
   constexpr T* end() { return v + (HI - LO + 1); }
