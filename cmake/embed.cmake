@@ -8,13 +8,11 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  file(WRITE "${EMBED_OUT}.tmp"
+  file(WRITE "${EMBED_OUT}"
     "// Generated from ${EMBED_IN} by cmake/embed.cmake; do not edit.\n"
     "#include <cstdint>\n\n"
     "extern const uint8_t ${EMBED_NAME}[] = {\n  ${bytes}\n};\n"
     "extern const int32_t ${EMBED_NAME}_size = ${size};\n")
-  file(COPY_FILE "${EMBED_OUT}.tmp" "${EMBED_OUT}" ONLY_IF_DIFFERENT)
-  file(REMOVE "${EMBED_OUT}.tmp")
   return()
 endif()
 
