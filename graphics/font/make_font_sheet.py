@@ -9,8 +9,10 @@ red on black; the program only tells black from not-black.
 The glyphs are rendered from DejaVu Sans (Debian's fonts-dejavu-core) with
 FreeType's monochrome hinted rasteriser (libfreetype6), called through ctypes,
 so the script needs nothing beyond the Python standard library and those two
-packages. Each glyph sits on a common baseline and is moved left where needed
-so that its ink ends before the pen advance of the program's advance table.
+packages. Each glyph sits on a common baseline, centred in its pen advance
+(the program's advance table) and moved left where needed so that its ink
+ends before that advance. A few glyphs too wide for their advance are drawn
+by hand (OVERRIDES).
 
 The PNG is 8-bit palette colour, not interlaced, every row filter 0, and
 carries pHYs, iCCP, gAMA and cHRM before PLTE.
@@ -24,7 +26,7 @@ import sys
 import zlib
 
 FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-PIXEL_SIZE = 10
+PIXEL_SIZE = 11
 BASELINE = 9          # cell row just below the baseline
 CELL = 11
 COLUMNS = 10
@@ -164,11 +166,12 @@ def render_glyphs():
     return glyphs
 
 
-def place(rows, left, top, adv):
-    """The 11 x 11 cell of one glyph: on the baseline, ink ending before adv."""
+def place(rows, top, adv):
+    """The 11 x 11 cell of one glyph: on the baseline, centred in its advance
+    and ending before it where it fits."""
     cell = [[0] * CELL for _ in range(CELL)]
     width = len(rows[0]) if rows else 0
-    x0 = max(0, min(left, adv - 1 - width))
+    x0 = max(0, min((adv - width) // 2, adv - 1 - width))
     y0 = BASELINE - top
     if y0 < 0:
         # A tall capital (the breve of Й): drop its first empty row between mark and letter.
@@ -197,10 +200,10 @@ def sheet_pixels():
         if ch in OVERRIDES:
             first, ink = OVERRIDES[ch]
             rows = [[1 if p == "#" else 0 for p in line] for line in ink]
-            cell = place(rows, 0, BASELINE - first, advance(ch))
+            cell = place(rows, BASELINE - first, advance(ch))
         else:
-            rows, left, top = glyphs[ch]
-            cell = place(rows, left, top, advance(ch))
+            rows, _, top = glyphs[ch]
+            cell = place(rows, top, advance(ch))
         ox, oy = CELL * (index % COLUMNS), CELL * (index // COLUMNS)
         for y in range(CELL):
             for x in range(CELL):
