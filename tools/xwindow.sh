@@ -1,24 +1,25 @@
 # Shared by tests/display_test.sh and tools/screenshot.sh (source it):
 # an X server under Xvfb and the window of build/display_probe.
 
-# xw_start_x WIDTHxHEIGHT LOG: Xvfb of that size on a display number it
-# picks itself (free even when others start servers at the same time); sets
-# DISPLAY and xw_xvfb_pid. False when it does not answer within 5 s.
+# xw_start_x WIDTHxHEIGHT LOG: Xvfb of that size on a free display number;
+# sets DISPLAY and xw_xvfb_pid. Numbers start from one of this shell's own,
+# and a server that finds its number taken (another run started there at the
+# same moment) is replaced by one on the next number. False after 20 tries.
 xw_start_x() {
-  local fdfile="$2.display" n=""
-  : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fdfile" >"$2" 2>&1 &
-  xw_xvfb_pid=$!
-  for _ in $(seq 50); do
-    n=$(tr -dc '0-9' <"$fdfile")
-    [ -n "$n" ] && break
-    sleep 0.1
-  done
-  [ -n "$n" ] || return 1
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    xwininfo -root >/dev/null 2>&1 && return 0
-    sleep 0.1
+  local n=$((100 + $$ % 800)) try
+  for try in $(seq 20); do
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$2" 2>&1 &
+    xw_xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      kill -0 "$xw_xvfb_pid" 2>/dev/null || break
+      xwininfo -root >/dev/null 2>&1 && kill -0 "$xw_xvfb_pid" 2>/dev/null && return 0
+      sleep 0.1
+    done
+    kill "$xw_xvfb_pid" 2>/dev/null || true
+    wait "$xw_xvfb_pid" 2>/dev/null || true
+    n=$((n + 1))
   done
   return 1
 }
