@@ -21,7 +21,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; echo "--- probe output"; grep -v '^frame' "$work/out" 2>/dev/null | head -40; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  echo "--- DISPLAY=${DISPLAY:-} Xvfb ${xvfb_pid:-none}: $(kill -0 "${xvfb_pid:-0}" 2>/dev/null && echo running || echo gone)"
+  if [ -n "$probe_pid" ] && ! kill -0 "$probe_pid" 2>/dev/null; then
+    wait "$probe_pid" 2>/dev/null && echo "probe ended with 0" || echo "probe ended with $?"
+    probe_pid=""
+  fi
+  tail -5 "$work/xvfb.log" 2>/dev/null || true
+  echo "--- probe output"
+  grep -v '^frame' "$work/out" 2>/dev/null | head -40
+  exit 1
+}
 
 source "$(dirname "$0")/../tools/xwindow.sh"
 
@@ -48,7 +59,7 @@ expect_event() { grep -qx "event $1" "$work/out" || fail "no event '$1'"; }
 
 # --- A desktop with room for 800 x 800: kept, top edge, centred ----------------
 start_x 1280x1024
-start_probe 8
+start_probe 120  # ended by Esc below
 case "$(caption)" in Wanderel*) ;; *) fail "caption '$(caption)'" ;; esac
 [ "$(geometry)" = "240 0 800 800" ] || fail "window at/size $(geometry), want 240 0 800 800"
 
@@ -67,7 +78,7 @@ cap=$(caption)
 [[ "$cap" =~ ^Wanderel\ FPS=[0-9]+\ MDT=[0-9]+(\.[0-9]+)?$ ]] || fail "caption '$cap'"
 [[ "$cap" =~ FPS=0\  ]] && fail "caption '$cap' counts no frames"
 xdotool key Escape
-for _ in $(seq 50); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 200); do kill -0 "$probe_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$probe_pid" 2>/dev/null && fail "Esc did not end the probe"
 wait "$probe_pid" || fail "probe exit status $?"
 probe_pid=""
@@ -98,7 +109,7 @@ awk '/^frame/ { n++; if ($4 < 0.05) bad = bad " frame " n " arg " $4;
 
 # --- A 1024 x 768 desktop: fitted to 800 x 716, centred at the top edge --------
 start_x 1024x768
-start_probe 3
+start_probe 120  # ended below
 [ "$(geometry)" = "112 0 800 716" ] || fail "window at/size $(geometry), want 112 0 800 716"
 grep -qx "window 800 716" "$work/out" || fail "scr_width/scr_height not fitted"
 kill "$probe_pid" 2>/dev/null || true

@@ -2,19 +2,24 @@
 # an X server under Xvfb and the window of build/display_probe.
 
 # xw_start_x WIDTHxHEIGHT LOG: Xvfb of that size on a free display number;
-# sets DISPLAY and xw_xvfb_pid. Numbers start from one of this shell's own,
-# and a server that finds its number taken (another run started there at the
-# same moment) is replaced by one on the next number. False after 20 tries.
+# sets DISPLAY and xw_xvfb_pid. The server is ours once its lock file
+# /tmp/.X<n>-lock names its process: when another run starts a server on the
+# same number at the same moment, one of the two loses the lock and ends, and
+# the loser moves on to the next number. No reset when the last client
+# leaves (a server resetting refuses the next connection). False after 30 tries.
 xw_start_x() {
-  local n=$((100 + $$ % 800)) try
-  for try in $(seq 20); do
+  local n=$((300 + $$ % 600)) try
+  for try in $(seq 30); do
     while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp >"$2" 2>&1 &
+    Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp -noreset >"$2" 2>&1 &
     xw_xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do
       kill -0 "$xw_xvfb_pid" 2>/dev/null || break
-      xwininfo -root >/dev/null 2>&1 && kill -0 "$xw_xvfb_pid" 2>/dev/null && return 0
+      if [ "$({ tr -dc '0-9' <"/tmp/.X$n-lock"; } 2>/dev/null)" = "$xw_xvfb_pid" ] &&
+         xwininfo -root >/dev/null 2>&1; then
+        return 0
+      fi
       sleep 0.1
     done
     kill "$xw_xvfb_pid" 2>/dev/null || true
