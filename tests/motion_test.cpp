@@ -161,6 +161,11 @@ TEST(Motion, LoneStarAndEmptySystemAreLeftAlone) {
   move_system(nullptr, 1e9);
   sysrec empty;
   move_system(&empty, 1e9);
+  // A second object without a parent (not made by the view) stays put.
+  cbtyp& orphan = s.add(nullptr, 1e24, orbit(0.1, au));
+  orphan.obj.pos = vectyp{7, 8, 9};
+  move_system(&s.sys, 1e9);
+  EXPECT_EQ(orphan.obj.pos.x, 7);
 }
 
 TEST(Motion, HugeTimesAndHighEccentricitiesEndWithARoot) {

@@ -116,6 +116,7 @@ void move_system(sysrec* sys, double t) {
   // Index order: every parent has a smaller index and is already at time t.
   for (int32_t i = 1; i < cnt; ++i) {
     cbtyp& c = *sys->objs[i];
+    if (c.obj.parent == nullptr) continue;  // only the primary has none; never placed
     c.orbc.t_in_period = real_mod(t, c.orbc.period);
     c.orb.mean_anom = static_cast<double>(c.orbc.t_in_period / static_cast<long double>(c.orbc.period) * two_pi);
     kepler_place(c, c.obj.pos, c.obj.vel, c.orb.mean_anom);
