@@ -2,6 +2,7 @@
 #include "graphics/sdigraph32.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -110,18 +111,26 @@ void fill_blend(typspr* s, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t 
     return;
   const long double a = alpha;
   const long double keep = 1.0L - a;
-  auto mix = [&](uint32_t old, int shift) -> uint32_t {
-    const long double v = keep * static_cast<long double>((old >> shift) & 0xFF) +
-                          a * static_cast<long double>((colour >> shift) & 0xFF);
-    // Ties to even; an opacity outside 0..1 saturates instead of wrapping.
-    const long double r = std::clamp(nearbyintl(v), 0.0L, 255.0L);
-    return static_cast<uint32_t>(r) << shift;
-  };
+  // Each channel's result depends only on its old value: one table of the
+  // 256 outcomes per channel, worked out with the per-pixel formula.
+  std::array<uint32_t, 256> mixed[3];
+  for (int32_t c = 0; c < 3; ++c) {
+    const int shift = 16 - 8 * c;
+    const long double part = a * static_cast<long double>((colour >> shift) & 0xFF);
+    for (int32_t old = 0; old < 256; ++old) {
+      const long double v = keep * static_cast<long double>(old) + part;
+      // Ties to even (llrintl under the default rounding, without nearbyintl's
+      // save of the environment); an opacity outside 0..1 saturates, never wraps.
+      const long double in_range = std::clamp(v, -1.0L, 256.0L);
+      mixed[c][old] = static_cast<uint32_t>(std::clamp(llrintl(in_range), 0LL, 255LL)) << shift;
+    }
+  }
   for (int32_t j = 0; j < h; ++j) {
     uint32_t* row = s->pixels + static_cast<int64_t>(y + j) * s->width + x;
     for (int32_t i = 0; i < w; ++i) {
       const uint32_t old = row[i];
-      row[i] = 0xFF000000u | mix(old, 16) | mix(old, 8) | mix(old, 0);
+      row[i] = 0xFF000000u | mixed[0][(old >> 16) & 0xFF] | mixed[1][(old >> 8) & 0xFF] |
+               mixed[2][old & 0xFF];
     }
   }
 }

@@ -107,7 +107,17 @@ awk '/^frame/ { n++; if ($4 < 0.05) bad = bad " frame " n " arg " $4;
      END { if (n < 10) bad = bad " only " n " frames"; if (bad != "") { print bad; exit 1 } }' \
   "$work/out" || fail "frames not paced at 20 a second"
 
-# --- A 1024 x 768 desktop: fitted to 800 x 716, centred at the top edge --------
+# --- A published work area (_NET_WORKAREA, as window managers set it) --------
+# 1024 x 738 of the 1280 x 1024 screen: 800 x 688, centred on the area's width.
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1024, 738"
+start_probe 120  # ended below
+[ "$(geometry)" = "112 0 800 688" ] || fail "window at/size $(geometry), want 112 0 800 688"
+grep -qx "window 800 688" "$work/out" || fail "scr_width/scr_height not fitted to the work area"
+kill "$probe_pid" 2>/dev/null || true
+wait "$probe_pid" 2>/dev/null || true
+probe_pid=""
+
+# --- No work area published: the desktop's size, 1024 x 768: 800 x 716 -------
 start_x 1024x768
 start_probe 120  # ended below
 [ "$(geometry)" = "112 0 800 716" ] || fail "window at/size $(geometry), want 112 0 800 716"

@@ -156,6 +156,8 @@ TEST(Blend, MixesEachChannelWithTiesToEvenAndOpaqueAlpha) {
       {0xFF000000u, 0x00FF8040u, 1.0f, 0xFFFF8040u},  // the colour's alpha is ignored
       {0xFF102030u, 0xFFFFFFFFu, 0.0f, 0xFF102030u},
       {0xFF808080u, 0xFFFFFFFFu, 2.0f, 0xFFFFFFFFu},  // saturates, never wraps
+      {0xFF808080u, 0xFFFFFFFFu, 1e30f, 0xFFFFFFFFu},
+      {0xFF808080u, 0xFFFFFFFFu, -1e30f, 0xFF000000u},
   };
   for (const auto& c : cases) {
     surface s(3, 3);
