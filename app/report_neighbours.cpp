@@ -1,0 +1,28 @@
+// app/report_neighbours.cpp - the neighbour lines of the console report.
+#include <ostream>
+
+#include "app/report.h"
+#include "universe/locking.h"
+#include "universe/recunit.h"
+
+bool report_habitable(uint8_t typ) {
+  switch (typ) {
+    case wt_arid: case wt_steppe: case wt_terran: case wt_jungle: case wt_ocean:
+    case wt_glacier: case wt_tundra:
+      return true;
+    default:
+      return false;  // Desert is not among them
+  }
+}
+
+void report_neighbours(std::ostream& out, const sysrec& from) {
+  const qtrnode* n = from.node;
+  if (!n) return;
+  for (int32_t i = 0; i < n->syscnt && i < static_cast<int32_t>(n->sys.size()); ++i) {
+    sysrec* s = sys_lock(n->sys[i].sys);
+    if (!s) continue;
+    for (const planet_record& p : s->plns)
+      if (report_habitable(p.typ)) out << s->name << "\n";
+    sys_unlock(s);
+  }
+}

@@ -1,0 +1,101 @@
+// `kesh-cli system --json` against the reference systems, value by value:
+// integers exactly, 32-bit fields as floats, 64-bit fields as doubles, every
+// field including the 95 dice.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/cli/cli.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+// Fields stored as 32-bit reals (world and star records).
+const std::set<std::string> float_fields = {"mass", "grav", "vesc", "atmret", "press", "lum",
+                                            "efflum"};
+
+// Appends one line per differing value to `diffs`; `key` is the field the
+// value belongs to (array elements keep their array's key).
+void compare(const json& want, const json& got, const std::string& path, const std::string& key,
+             std::vector<std::string>& diffs) {
+  auto differ = [&](const std::string& why) {
+    diffs.push_back(path + ": " + why + " want " + want.dump() + " got " + got.dump());
+  };
+  if (want.is_object()) {
+    if (!got.is_object()) return differ("not an object");
+    std::string base = path;
+    if (want.contains("name") && want["name"].is_string())
+      base += "(" + want["name"].get<std::string>() + ")";
+    for (auto it = want.begin(); it != want.end(); ++it) {
+      if (!got.contains(it.key())) diffs.push_back(base + "." + it.key() + ": missing");
+      else compare(it.value(), got[it.key()], base + "." + it.key(), it.key(), diffs);
+    }
+    for (auto it = got.begin(); it != got.end(); ++it)
+      if (!want.contains(it.key())) diffs.push_back(base + "." + it.key() + ": extra");
+    return;
+  }
+  if (want.is_array()) {
+    if (!got.is_array() || got.size() != want.size()) return differ("array length");
+    for (size_t i = 0; i < want.size(); ++i)
+      compare(want[i], got[i], path + "[" + std::to_string(i) + "]", key, diffs);
+    return;
+  }
+  if (want.is_number()) {
+    if (!got.is_number()) return differ("not a number");
+    if (float_fields.count(key)) {
+      if (want.get<float>() != got.get<float>()) differ("float");
+    } else if (want.is_number_float() || got.is_number_float()) {
+      if (want.get<double>() != got.get<double>()) differ("double");
+    } else if (want.get<int64_t>() != got.get<int64_t>()) {
+      differ("integer");
+    }
+    return;
+  }
+  if (want != got) differ("value");
+}
+
+TEST(CliSystem, MatchesTheReferenceSystems) {
+  const std::filesystem::path dir = std::filesystem::path(KESH_FIXTURES) / "system";
+  int32_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    ++files;
+    const std::string code = entry.path().stem().string();
+    std::ifstream in(entry.path());
+    const json want = json::parse(in);
+    std::ostringstream out, err;
+    ASSERT_EQ(cli_system(out, err, code, true), 0) << code << err.str();
+    const json got = json::parse(out.str());
+    std::vector<std::string> diffs;
+    compare(want, got, code, "", diffs);
+    std::string shown;
+    for (size_t i = 0; i < diffs.size() && i < 30; ++i) shown += diffs[i] + "\n";
+    EXPECT_TRUE(diffs.empty()) << diffs.size() << " differences\n" << shown;
+  }
+  EXPECT_GE(files, 9);
+}
+
+TEST(CliSystem, UnknownCodeIsExitOne) {
+  std::ostringstream out, err;
+  EXPECT_EQ(cli_system(out, err, "2Abcqc3BO", true), 1);
+  EXPECT_EQ(err.str(), "kesh-cli: no system for code '2Abcqc3BO'\n");
+  EXPECT_TRUE(out.str().empty());
+}
+
+TEST(CliSystem, TextSummaryNamesEveryBody) {
+  std::ostringstream out, err;
+  ASSERT_EQ(cli_system(out, err, "2Abcqc3BOx42", false), 0);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("2Abcqc3BOx42 1:"), std::string::npos) << text;
+  EXPECT_NE(text.find("2Abcqc3BOx42 2-1"), std::string::npos) << text;
+}
+
+}  // namespace
