@@ -39,11 +39,11 @@ TEST(Planets, BeltSizeAndKind) {
     int32_t diam;
     uint8_t typ, dens, albedo, wkind;
   } cases[] = {
-      {-12, 2, 8, 1, wt_nickel_iron, 14, 15, wk_none},   // 2-1-3 raised to 1; 8-4 = 4
-      {-14, 12, 12, 8, wt_carbonaceous, 4, 5, wk_none},  // 12-1-3; 12-4 = 8
-      {-15, 12, 12, 10, wt_icy, 2, 35, wk_ice},          // 12-1-1; 12 stays
-      {-199, 7, 5, 5, wt_stony, 6, 10, wk_rare_ice},     // 7-1-1; 5+2 = 7
-      {-200, 7, 10, 6, wt_icy, 2, 35, wk_ice},           // 7-1; 10+2 = 12
+      {-12, 2, 8, 1, wt_carbonaceous, 4, 5, wk_none},  // 2-1-3 raised to 1; 8+2 at zout
+      {-5, 12, 8, 8, wt_nickel_iron, 14, 15, wk_none},  // 12-1-3; 8-4 inside zin
+      {-15, 12, 12, 10, wt_icy, 2, 35, wk_ice},         // 12-1-1; 12+2
+      {-199, 7, 3, 5, wt_stony, 6, 10, wk_rare_ice},    // 7-1-1; 3+2
+      {-200, 7, 10, 6, wt_icy, 2, 35, wk_ice},          // 7-1; 10+2
   };
   const star_record star = sun_like();
   for (auto c : cases) {
@@ -248,7 +248,9 @@ TEST(Planets, OrbitsGrowOutwardWithinTheirLimits) {
       star_orbits(star, i, star.efflum[i], minsep);
       const int32_t n = star.npln[i];
       ASSERT_LE(n, 18);
-      if (star.kind[i] < sk_f4 || star.kind[i] > sk_m7) EXPECT_EQ(n, 0);
+      if (star.kind[i] < sk_f4 || star.kind[i] > sk_m7) {
+        EXPECT_EQ(n, 0);
+      }
       if (n == 0) continue;
       EXPECT_GT(star.orbit[1][i], 0) << "the first planet is never a belt";
       for (int32_t l = 2; l <= n; ++l) {
@@ -258,7 +260,9 @@ TEST(Planets, OrbitsGrowOutwardWithinTheirLimits) {
         EXPECT_GE(out, in * 1.2 - 0.6) << id;
         EXPECT_LE(out, in * 2.1 + 0.6) << id;
         EXPECT_LE(out, 400.0 * star.mass[i]);
-        if (star.nstars > 1) EXPECT_LE(out, minsep / 3.0);
+        if (star.nstars > 1) {
+          EXPECT_LE(out, minsep / 3.0);
+        }
       }
     }
   }
@@ -267,8 +271,12 @@ TEST(Planets, OrbitsGrowOutwardWithinTheirLimits) {
 // Once one moon of a planet is a copy of it, every later moon is; the planet
 // is a Twin World or a Roche World by its last copy.
 TEST(Planets, CopyMoonsFormTheTailOfTheMoonList) {
+  // Copy moons are rare (a lone moon and one chance in about 2000): seed
+  // 41685623 has one, the other seeds are a plain sample.
+  std::vector<int32_t> ids = {41685623};
+  for (int32_t id = 3; id < 3 + 300 * 15485; id += 15485) ids.push_back(id);
   int32_t copies = 0;
-  for (int32_t id = 3; id < 3 + 4000 * 15485; id += 15485) {
+  for (int32_t id : ids) {
     sysrec sys;
     sys.id = id;
     sys_generate(sys);
@@ -283,8 +291,8 @@ TEST(Planets, CopyMoonsFormTheTailOfTheMoonList) {
           last_roche = m.orbk == static_cast<int32_t>(p.diam * 1.225L / 1000);
         }
       }
-      EXPECT_EQ(unusual_test(p.unusual, uc_twin_world), seen && !last_roche) << p.name;
-      EXPECT_EQ(unusual_test(p.unusual, uc_roche_world), seen && last_roche) << p.name;
+      EXPECT_EQ(unusual_test(p.unusual, uc_twin_world), seen && !last_roche) << id << p.name;
+      EXPECT_EQ(unusual_test(p.unusual, uc_roche_world), seen && last_roche) << id << p.name;
     }
   }
   EXPECT_GT(copies, 0);

@@ -93,24 +93,21 @@ void write_json(std::ostream& out, const sysrec& sys) {
 
 bool is_belt(uint8_t typ) { return typ >= wt_nickel_iron && typ <= wt_icy; }
 
-// One line of the main facts of a planet or moon.
+// The main facts of a planet or moon, without the line end.
 void write_world(std::ostream& out, const world_record& w) {
   out << w.name << ": " << type_names[w.typ];
-  if (w.typ == wt_ring) {
-    out << "\n";
-    return;
-  }
+  if (w.typ == wt_ring) return;
   out << ", " << w.diam << " km, " << w.mass << " Earth masses, " << w.grav << " g, "
       << atm_names[w.atmcls] << " (" << w.press << " atm) " << comp_names[w.comp] << ", water "
       << water_names[w.wkind] << " " << int32_t(w.water) << "%, ice " << int32_t(w.ice)
-      << "%, clouds " << int32_t(w.cloud) << "%, " << w.temp << " C, day " << w.rot << " h\n";
+      << "%, clouds " << int32_t(w.cloud) << "%, " << w.temp << " \u00B0C, day " << w.rot << " h";
 }
 
 void write_text(std::ostream& out, const sysrec& sys) {
   const star_record& st = sys.star;
   out << "System " << sys.name << "  id " << sys.id << "  node "
       << (sys.node ? sys.node->name : std::string()) << "  planets " << sys.plncnt
-      << "  bodies " << sys.pmcnt << "\n";
+      << "  planets and moons " << sys.pmcnt << "\n";
   for (int32_t i = 1; i <= st.nstars && i <= 3; ++i) {
     out << "Star " << i << ": kind " << int32_t(st.kind[i]) << " (" << kind_names[st.kind[i]]
         << int32_t(st.digit[i]) << "), mass " << st.mass[i] << ", luminosity " << st.lum[i]
@@ -126,16 +123,17 @@ void write_text(std::ostream& out, const sysrec& sys) {
       continue;
     }
     write_world(out, p);
-    bool first = true;
+    const char* sep = "; ";
     for (int32_t k = 1; k <= unusual_count; ++k) {
       if (!unusual_test(p.unusual, k)) continue;
-      out << (first ? "      " : ", ") << unusual_names[k];
-      first = false;
+      out << sep << unusual_names[k];
+      sep = ", ";
     }
-    if (!first) out << "\n";
+    out << "\n";
     for (const moon_record& m : p.moons) {
       out << "    moon at " << m.orbk << " thousand km ";
       write_world(out, m);
+      out << "\n";
     }
   }
 }
