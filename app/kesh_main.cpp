@@ -6,6 +6,7 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "base/log.h"
+#include "universe/locking.h"
 #include "universe/recunit.h"
 
 namespace {
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   report_distances(std::cout, univ, *univ.cursys);
+  report_neighbours(std::cout, *univ.cursys);
   std::cout.flush();
+  sys_lock(univ.cursys);  // held for the whole run
   return 0;
 }

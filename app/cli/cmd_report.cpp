@@ -16,5 +16,6 @@ int cli_report(std::ostream& out, std::ostream&, const std::optional<std::string
     return 1;
   }
   report_distances(out, univ, *univ.cursys);
+  report_neighbours(out, *univ.cursys);
   return 0;
 }
