@@ -9,9 +9,6 @@ int cli_not_built(std::ostream& err, const char* command) {
   return 2;
 }
 
-int cli_objects(std::ostream&, std::ostream& err, const std::string&, std::optional<double>, bool) {
-  return cli_not_built(err, "objects");
-}
 int cli_render(std::ostream&, std::ostream& err, const cli_render_args&) {
   return cli_not_built(err, "render");
 }

@@ -1,0 +1,131 @@
+// app/cli/cmd_objects.cpp - kesh-cli objects: the display objects of a system
+// moved to a simulated time, with the osculating orbit of each round its
+// parent, as JSON or as a table.
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_text.h"
+#include "app/startup.h"
+#include "base/fpu.h"
+#include "universe/locking.h"
+#include "universe/recunit.h"
+#include "view/bodies.h"
+#include "view/motion.h"
+#include "view/space_util.h"
+
+namespace {
+
+// 17 significant digits: the text reads back as the same 64-bit real.
+std::string num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string vec3(const vectyp& v) {
+  char buf[100];
+  std::snprintf(buf, sizeof buf, "[%.17g, %.17g, %.17g]", v.x, v.y, v.z);
+  return buf;
+}
+
+std::string text(const std::string& s) { return nlohmann::json(cli_utf8(s)).dump(); }
+
+int32_t parent_index(const sysrec& sys, const cbtyp& c) {
+  for (int32_t i = 0; i < sys.objcnt; ++i)
+    if (sys.objs[i].get() == c.obj.parent) return i;
+  return -1;
+}
+
+void write_json(std::ostream& out, const sysrec& sys, const std::vector<orbit_elements>& els) {
+  out << "[\n";
+  for (int32_t i = 0; i < sys.objcnt; ++i) {
+    const cbtyp& c = *sys.objs[i];
+    const objtype& o = c.obj;
+    out << "  {\"index\": " << i << ", \"kind\": " << o.kind << ", \"name\": " << text(o.name)
+        << ", \"mass\": " << num(o.mass) << ", \"rad\": " << num(o.rad) << ", \"pos\": " << vec3(o.pos)
+        << ", \"vel\": " << vec3(o.vel) << ", \"parent\": " << parent_index(sys, c);
+    if (o.parent != nullptr) {
+      const orbit_desc& d = c.orb;
+      const orbit_elements& el = els[i];
+      out << ",\n   \"orb\": {\"ecc\": " << num(d.ecc) << ", \"semi_major\": " << num(d.semi_major)
+          << ", \"incl\": " << num(d.incl) << ", \"arg_peri\": " << num(d.arg_peri)
+          << ", \"asc_node\": " << num(d.asc_node) << ", \"mean_anom\": " << num(d.mean_anom)
+          << "}, \"period\": " << num(c.orbc.period) << ",\n   \"elements\": {\"semi_major\": "
+          << num(el.semi_major) << ", \"ecc\": " << num(el.ecc) << ", \"incl\": " << num(el.incl)
+          << ", \"asc_node\": " << num(el.asc_node) << ", \"peri_long\": " << num(el.peri_long) << "}";
+    }
+    out << "}" << (i + 1 < sys.objcnt ? "," : "") << "\n";
+  }
+  out << "]\n";
+}
+
+void write_table(std::ostream& out, const sysrec& sys, double t, const std::vector<orbit_elements>& els) {
+  constexpr const char* kinds[] = {"star", "planet", "moon"};
+  char line[320];
+  out << cli_utf8(sys.name) << " at t = " << num(t) << " s: " << sys.objcnt
+      << " display objects (ecc*, a*, incl*: the osculating orbit round the parent)\n";
+  std::snprintf(line, sizeof line, "%3s %-6s %-24s %6s %12s %12s %12s %10s %9s %12s %10s %9s\n", "#", "kind",
+                "name", "parent", "x (AU)", "y (AU)", "z (AU)", "v (km/s)", "ecc*", "a* (AU)", "incl*(deg)",
+                "period(d)");
+  out << line;
+  for (int32_t i = 0; i < sys.objcnt; ++i) {
+    const cbtyp& c = *sys.objs[i];
+    const objtype& o = c.obj;
+    const double speed = std::sqrt(o.vel.x * o.vel.x + o.vel.y * o.vel.y + o.vel.z * o.vel.z) / 1000;
+    const char* kind = o.kind >= 0 && o.kind <= 2 ? kinds[o.kind] : "?";
+    if (o.parent == nullptr) {
+      std::snprintf(line, sizeof line, "%3d %-6s %-24s %6s %12.6f %12.6f %12.6f %10.4f\n", i, kind,
+                    cli_utf8(o.name).c_str(), "-", o.pos.x / astro_unit, o.pos.y / astro_unit,
+                    o.pos.z / astro_unit, speed);
+    } else {
+      std::snprintf(line, sizeof line, "%3d %-6s %-24s %6d %12.6f %12.6f %12.6f %10.4f %9.6f %12.6f %10.3f %9.2f\n",
+                    i, kind, cli_utf8(o.name).c_str(), parent_index(sys, c), o.pos.x / astro_unit,
+                    o.pos.y / astro_unit, o.pos.z / astro_unit, speed, els[i].ecc,
+                    els[i].semi_major / astro_unit, els[i].incl * 180 / 3.14159265358979323846,
+                    c.orbc.period / 86400);
+    }
+    out << line;
+  }
+}
+
+}  // namespace
+
+int cli_objects(std::ostream& out, std::ostream& err, const std::string& code, std::optional<double> time,
+                bool json) {
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* sys = startup_find(univ, code);
+  if (sys == nullptr) {
+    err << "kesh-cli: no system for code '" << code << "'\n";
+    return 1;
+  }
+  const double t = time.value_or(sim_start_time);
+  sys_lock(sys);
+
+  // As the viewer does: build, move, and take each body's osculating orbit
+  // round its parent.
+  std::vector<orbit_elements> els;
+  const bool sound = fpu_guard([&] {
+    view_build(sys, t);
+    move_system(sys, t);
+    els.resize(sys->objcnt > 0 ? sys->objcnt : 0);
+    for (int32_t i = 1; i < sys->objcnt; ++i) {
+      const cbtyp& c = *sys->objs[i];
+      if (c.obj.parent != nullptr) els[i] = body_orbit_elements(c.obj.parent->obj, c.obj);
+    }
+  });
+  if (!sound) {
+    err << "kesh-cli: the motion of '" << code << "' failed at time " << num(t) << " s\n";
+    sys_unlock(sys);
+    return 1;
+  }
+  if (json) write_json(out, *sys, els);
+  else write_table(out, *sys, t, els);
+  sys_unlock(sys);
+  return 0;
+}

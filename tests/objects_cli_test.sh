@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# kesh-cli objects from the command line: the time must be a finite number
+# (usage error 2 otherwise), an unknown code is status 1, and huge times
+# finish at once.
+set -uo pipefail
+build="${1:?usage: objects_cli_test.sh BUILD_DIR}"
+cli="$(cd "$build" && pwd)/kesh-cli"
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+expect_status() {
+  local want="$1"; shift
+  timeout 60 "$cli" "$@" >/dev/null 2>&1
+  local rc=$?
+  [ "$rc" -eq "$want" ] || fail "kesh-cli $*: exit $rc, want $want"
+}
+
+for t in nan inf -inf 1e999 5s "" abc; do
+  expect_status 2 objects 2Abcqc3BOx42 --time "$t" --json
+done
+expect_status 1 objects 2Abcqc3BOx9999 --json
+expect_status 0 objects 2Abcqc3BOx42 --time 1e300 --json
+expect_status 0 objects 2Abcqc3BOx42 --time -1.7e308
+expect_status 0 objects 2Abcqc3BOx42 --time 0
+
+out=$("$cli" objects 2Abcqc3BOx42 --json --time 0)
+python3 -c 'import json,sys; d=json.loads(sys.argv[1]); assert len(d)==14 and d[0]["parent"]==-1' "$out" \
+  || fail "objects --json does not parse as 14 objects"
+
+[ "$fails" -eq 0 ] && echo "objects command: all passed"
+exit "$fails"
