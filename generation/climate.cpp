@@ -83,6 +83,67 @@ void world_terran_refine(world_record& w, int32_t& c) {
   }
 }
 
+namespace {
+
+// What one pass of the climate iteration yields.
+struct climate_pass {
+  int32_t c, i, cl, h, temp;
+};
+
+// One pass from the temperature `temp`. Everything else it reads is fixed
+// for the world, so a pass is a function of `temp` alone.
+climate_pass climate_step(const world_record& w, uint8_t k, float mlim, float lumin,
+                          int32_t temp) {
+  climate_pass r{};
+  int32_t pot = 0;
+  if (w.diam >= 100 && w.grav > 0) pot = water_potential(w.diam, temp, w.atmret);
+  if (k == 3) pot = 50;
+  if (k == 6) pot = 15;
+  if (w.atmcls == 6) pot = 0;
+  if (w.atmcls == 5) pot = mround_ext(pot / 2.0L);
+  r.cl = cloud_cover(temp, pot, w.typ, mlim);
+  r.c = pot;
+  if (k == 2) r.c = 1;
+  if (k == 3) r.c = 100;
+  if (k == 6) r.c = 10;
+  r.i = ice_cover(r.c, temp);
+  if (r.c + r.i > 100) r.c = 100 - r.i;
+  if (k != 5) r.c = 0;
+  r.h = world_albedo(w, static_cast<uint8_t>(r.c), static_cast<uint8_t>(r.cl), w.press,
+                     static_cast<uint8_t>(r.i));
+  r.temp = world_temp(w.orbit, w.atmcls, w.typ, r.h, lumin);
+  return r;
+}
+
+// Runs passes from `temp` until two temperatures lie within 1 degree or the
+// 1001st pass is done, and returns the last pass. Since a pass depends on the
+// temperature alone, a temperature seen before starts a cycle that repeats
+// to the last pass: the run skips to the pass it would end on, with the
+// same result as running every pass.
+climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, float lumin,
+                             int32_t temp) {
+  int32_t seen[climate_max_passes + 1];  // seen[n]: the temperature after pass n
+  seen[0] = temp;
+  climate_pass r{};
+  for (int32_t pass = 1; pass <= climate_max_passes; ++pass) {
+    r = climate_step(w, k, mlim, lumin, seen[pass - 1]);
+    seen[pass] = r.temp;
+    if (std::abs(r.temp - seen[pass - 1]) <= 1) return r;
+    for (int32_t j = 0; j < pass; ++j) {
+      if (seen[j] != r.temp) continue;
+      // seen[j .. pass - 1] repeats for ever; the last pass starts from the
+      // temperature after pass climate_max_passes - 1.
+      const int32_t period = pass - j;
+      const int32_t before_last = climate_max_passes - 1;
+      const int32_t at = before_last < pass ? before_last : j + (before_last - j) % period;
+      return climate_step(w, k, mlim, lumin, seen[at]);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
 void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   int32_t c = 0, i = 0, cl = 0;
   w.water = w.ice = w.cloud = w.albedo = 0;
@@ -95,27 +156,12 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   if (!skipped) {
     const int32_t a = static_cast<int32_t>(sqrtl(static_cast<long double>(lumin)) * 10);
     const float mlim = mol_limit(a, w.orbit, w.vesc);
-    for (int32_t pass = 1; pass <= climate_max_passes; ++pass) {
-      const int32_t before = w.temp;
-      int32_t pot = 0;
-      if (w.diam >= 100 && w.grav > 0) pot = water_potential(w.diam, w.temp, w.atmret);
-      if (k == 3) pot = 50;
-      if (k == 6) pot = 15;
-      if (w.atmcls == 6) pot = 0;
-      if (w.atmcls == 5) pot = mround_ext(pot / 2.0L);
-      cl = cloud_cover(w.temp, pot, w.typ, mlim);
-      c = pot;
-      if (k == 2) c = 1;
-      if (k == 3) c = 100;
-      if (k == 6) c = 10;
-      i = ice_cover(c, w.temp);
-      if (c + i > 100) c = 100 - i;
-      if (k != 5) c = 0;
-      h = world_albedo(w, static_cast<uint8_t>(c), static_cast<uint8_t>(cl), w.press,
-                       static_cast<uint8_t>(i));
-      w.temp = world_temp(w.orbit, w.atmcls, w.typ, h, lumin);
-      if (std::abs(w.temp - before) <= 1) break;
-    }
+    const climate_pass last = climate_iterate(w, k, mlim, lumin, w.temp);
+    c = last.c;
+    i = last.i;
+    cl = last.cl;
+    h = last.h;
+    w.temp = last.temp;
   }
   if (skipped && w.grav > 0 && w.typ != 19) {  // gas giants and brown dwarfs
     h = wslot(w, 85) + 40;
