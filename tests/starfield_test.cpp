@@ -5,6 +5,7 @@
 
 #include "base/fpu.h"
 #include "base/maths.h"
+#include "universe/lookup.h"
 #include "universe/recunit.h"
 #include "universe/setup.h"
 #include "universe/starfield.h"
@@ -142,4 +143,20 @@ TEST(Starfield, SameNodeSameField) {
     }
   }
   EXPECT_EQ(g.totsys, 2 * a.syscnt);
+}
+
+TEST(Starfield, CandidatesJustBelowZeroTruncateToAPlainZero) {
+  // System 47 of this level-12 node was drawn with z in (-1, 0): the whole
+  // number it truncates to is 0, written without a sign.
+  univ_rec u;
+  univ_create(&u, 5);
+  univ_setgal(&u, 0);
+  const qtrnode* node = qtr_find(u.curgal, "5PO98GBO");
+  ASSERT_NE(node, nullptr);
+  ASSERT_GT(node->syscnt, 47);
+  const vectyp& p = node->sys[47].sys->pos;
+  EXPECT_EQ(p.z, 0);
+  EXPECT_FALSE(std::signbit(p.z));
+  for (const sysent& e : node->sys)
+    for (double c : {e.pos.x, e.pos.y, e.pos.z}) EXPECT_FALSE(c == 0 && std::signbit(c)) << e.sys->name;
 }

@@ -102,7 +102,8 @@ long double trunc_ext(long double v) {
   const long double a = std::fabs(v);
   long double t = (a + big) - big;
   if (t > a) t -= 1;
-  return v < 0 ? -t : t;
+  // A whole number: zero carries no sign (-0.3 gives 0, not -0).
+  return v < 0 ? 0 - t : t;
 }
 
 struct fill_state {
