@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/viewer.h"
+#include "graphics/sdicommon.h"
+#include "graphics/sdisdl.h"
+#include "view/motion.h"
+
+TEST(Viewer, TimeKeysActOnRelease) {
+  time_scale = 1;
+  mainkey(ev_keydown, 0, 0, 'r', 0);
+  EXPECT_EQ(time_scale, 1);
+  mainkey(ev_keyup, 0, 0, 'r', 0);
+  mainkey(ev_keyup, 0, 0, 'r', 0);
+  EXPECT_EQ(viewer_status(), "T=0.01X (T/R changes)");
+  mainkey(ev_keyup, 0, 0, 't', 0);
+  EXPECT_EQ(viewer_status(), "T=0.1X (T/R changes)");
+  mainkey(ev_keyup, 0, 0, 's', 0);  // s without Alt does nothing
+  mainkey(ev_keydown, 0, 0, 27, 0);  // Esc acts on release only
+  time_scale = 1;
+}
+
+TEST(Viewer, TimeScaleStaysWithinItsBounds) {
+  time_scale = 1;
+  for (int i = 0; i < 40; ++i) viewer_scale_time(true);
+  EXPECT_EQ(time_scale, 1e12);
+  viewer_scale_time(false);
+  EXPECT_EQ(time_scale, 1e11);
+  time_scale = 1;
+  for (int i = 0; i < 40; ++i) viewer_scale_time(false);
+  EXPECT_NEAR(time_scale, 1e-12, 1e-24);
+  viewer_scale_time(true);
+  EXPECT_NEAR(time_scale, 1e-11, 1e-23);
+  time_scale = 1;
+}
+
+TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
+  EXPECT_EXIT(mainkey(ev_keyup, 0, 0, 27, 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(mainkey(ev_keyup, 0, 0, 's', kf_alt), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(mainkey(ev_quit, 0, 0, 0, 0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
+  if (!fonts_ready) font_init();
+  std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());
+  typspr saved_screen;
+  std::swap(saved_screen.pixels, screen_spr.pixels);
+  screen_spr.pixels = px.get();
+  screen_spr.width = 200;
+  screen_spr.height = 100;
+  scr_width = 200;
+  scr_height = 100;
+  msg_line = 0;
+  // The top row a message changed.
+  auto top_changed = [&](const std::vector<uint32_t>& before) {
+    for (int32_t i = 0; i < 200 * 100; ++i)
+      if (px[i] != before[i]) return i / 200;
+    return -1;
+  };
+  testing::internal::CaptureStdout();
+  std::vector<uint32_t> blank(px.get(), px.get() + 200 * 100);
+  msg_sink("Starting", "Wanderel", 0);
+  std::vector<uint32_t> after_first(px.get(), px.get() + 200 * 100);
+  msg_sink("Error: No initial star", "Wanderel", 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Starting\nError: No initial star\n");
+  int32_t first = top_changed(blank);
+  EXPECT_GE(first, 5);
+  EXPECT_LT(first, 16);
+  int32_t second = top_changed(after_first);
+  EXPECT_GE(second, 15);
+  EXPECT_LT(second, 26);
+  EXPECT_EQ(msg_line, 2);
+  screen_spr.pixels = nullptr;
+  msg_line = 0;
+}

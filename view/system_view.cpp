@@ -1,0 +1,141 @@
+// view/system_view.cpp - drawing the system and the view's own input.
+#include "view/system_view.h"
+
+#include <cmath>
+
+#include "base/maths.h"
+#include "base/strval.h"
+#include "graphics/commongr.h"
+#include "graphics/sdisdl.h"
+#include "universe/body_reports.h"
+#include "view/space_util.h"
+
+double view_radius = view_radius_start;
+double pan_x = 0;
+double pan_y = 0;
+double view_mpp = 1;
+int32_t view_cx = 0;
+int32_t view_cy = 0;
+cbtyp* sel_body = nullptr;
+bool toggle_o = true;
+bool toggle_p = false;
+int32_t drag_x = 0;
+int32_t drag_y = 0;
+
+void view_reset() {
+  view_radius = view_radius_start;
+  pan_x = pan_y = 0;
+  view_mpp = 1;
+  view_cx = view_cy = 0;
+  sel_body = nullptr;
+  toggle_o = true;
+  toggle_p = false;
+  drag_x = drag_y = 0;
+}
+
+namespace {
+
+// Nearest screen coordinate, ties to even. Points far off the screen are
+// held at +-2^30 so that they stay off the screen instead of wrapping into it.
+int32_t screen_round(long double v) {
+  constexpr long double far = 1073741824.0L;
+  if (!(v > -far)) return -static_cast<int32_t>(far);
+  if (v > far) return static_cast<int32_t>(far);
+  return static_cast<int32_t>(std::nearbyint(v));
+}
+
+void set_radius(long double r) {
+  if (r < view_radius_min) r = view_radius_min;
+  if (r > view_radius_max) r = view_radius_max;
+  view_radius = static_cast<double>(r);
+}
+
+}  // namespace
+
+void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtype& body,
+                const objtype& centre, double mpp) {
+  const double scale = 1.0 / mpp;  // rounded to a 64-bit real
+  ruvaOrbitShape shape;
+  body_orbit_shape(centre, body, shape);
+  int32_t px = 0, py = 0;
+  bool prev_in = false;
+  for (int32_t j = 0; j < shape.npoints; ++j) {
+    vectyp p;
+    vec_add(shape.points[j], centre.pos, p);
+    int32_t x = screen_round(cx + static_cast<long double>(p.x) * scale);
+    int32_t y = screen_round(cy + static_cast<long double>(p.y) * scale);
+    bool in = in_rect(x, y, 0, 0, scr_width, scr_height);
+    if (j > 0 && in && prev_in) gr_line(s, x, y, px, py, colour);
+    px = x;
+    py = y;
+    prev_in = in;
+  }
+  int32_t bx = screen_round(cx + static_cast<long double>(body.pos.x) * scale);
+  int32_t by = screen_round(cy + static_cast<long double>(body.pos.y) * scale);
+  int32_t r = max_int(screen_round(static_cast<long double>(body.rad) / mpp), 2);
+  gr_circle(s, bx, by, r, col_green);
+}
+
+void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
+                int32_t y, double dist) {
+  if (!body || !sys) return;
+  info_record info;
+  get_body_infos(body, mode, info);
+  const int32_t h = info.cnt * 10 + 22;
+  gr_fill(s, x, y, 200, h, col_black);
+  gr_frame(s, x, y, 200, h, col_white);
+  for (int32_t i = 0; i < info.cnt; ++i) gr_text(s, x + 2, y + 2 + 10 * i, info.lines[i], info.cols[i]);
+  if (mode == 2) gr_text(s, x + 2, y + 2 + 10 * info.cnt, "Distance: " + value_str(1, dist), col_red);
+}
+
+void view_draw(typspr* s, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
+  if (!sys) return;
+  gr_text_centred_def(s, x0 + w / 2, y0 + 2, sys->name);
+  view_cx = screen_round(static_cast<long double>(pan_x) / view_radius + (x0 + w / 2));
+  view_cy = screen_round(static_cast<long double>(pan_y) / view_radius + (y0 + h / 2));
+  view_mpp = static_cast<double>(static_cast<long double>(view_radius) / (h / 2 > 0 ? h / 2 : 1));
+  for (int32_t i = 1; i < sys->objcnt; ++i) {
+    const objtype& body = sys->objs[i]->obj;
+    if (body.parent) orbit_draw(s, view_cx, view_cy, col_yellow, body, body.parent->obj, view_mpp);
+  }
+  if (boxes && sel_body) {
+    // The second box tells the body's distance from the primary star.
+    info_panel(s, sys, sel_body, 1, x0 + 10, y0 + 10, 1);
+    info_panel(s, sys, sel_body, 2, x0 + 210, y0 + 10, vec_len(sel_body->obj.pos));
+  }
+}
+
+bool view_input(sysrec* sys, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
+  if (!sys) return false;
+  if (kind == ev_keydown) {
+    switch (key) {
+      case 'c':
+        pan_x = pan_y = 0;
+        if (toggle_o && !toggle_p) view_radius = 1000;
+        break;
+      case 'o': toggle_o = !toggle_o; break;
+      case 'p': toggle_p = !toggle_p; break;
+      case 'x': set_radius(static_cast<long double>(view_radius) * 2); break;
+      case 'z': set_radius(static_cast<long double>(view_radius) / 2); break;
+      default: break;
+    }
+  } else if (kind == ev_btndown) {
+    if (flags & kf_wheelup) set_radius(view_radius / 1.1L);
+    if (flags & kf_wheeldown) set_radius(view_radius * 1.1L);
+  } else if (kind == ev_move) {
+    if (flags & (kf_left | kf_right)) {
+      pan_x = static_cast<double>(pan_x + static_cast<long double>(x - drag_x) * view_radius);
+      pan_y = static_cast<double>(pan_y + static_cast<long double>(y - drag_y) * view_radius);
+    }
+    drag_x = x;
+    drag_y = y;
+    sel_body = nullptr;
+    for (int32_t i = 1; i < sys->objcnt; ++i) {
+      const vectyp& p = sys->objs[i]->obj.pos;
+      int32_t bx = screen_round(static_cast<long double>(p.x) / view_mpp + view_cx);
+      int32_t by = screen_round(static_cast<long double>(p.y) / view_mpp + view_cy);
+      if (in_rect_wh(x + 5, y + 5, bx, by, 10, 10)) sel_body = sys->objs[i].get();
+    }
+  }
+  return false;
+}
