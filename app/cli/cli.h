@@ -22,6 +22,3 @@ int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
-
-// Shared by the stubs of commands still to come.
-int cli_not_built(std::ostream& err, const char* command);

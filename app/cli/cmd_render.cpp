@@ -1,0 +1,57 @@
+// kesh-cli render: the viewer's frame at a simulated time, drawn into memory
+// and written as a PNG (view and status line; no mouse ring, no fact boxes).
+#include <memory>
+#include <ostream>
+
+#include "app/cli/cli.h"
+#include "app/modules.h"
+#include "app/startup.h"
+#include "app/viewer.h"
+#include "base/fpu.h"
+#include "graphics/sdigraph32.h"
+#include "graphics/sdisdl.h"
+#include "images/png_write.h"
+#include "universe/locking.h"
+#include "view/bodies.h"
+#include "view/motion.h"
+#include "view/system_view.h"
+
+int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& args) {
+  kesh_modules_init();
+  startup_universe(univ);
+  sysrec* sys = startup_find(univ, args.code);
+  if (!sys) {
+    err << "kesh-cli: no system for code '" << args.code << "'\n";
+    return 1;
+  }
+  univ.cursys = sys;
+  sim_time = args.time ? *args.time : sim_start_time;
+  time_scale = 1;
+  view_reset();
+  sys_lock(sys);
+  view_build(sys, sim_time);
+
+  typspr pic;
+  pic.owned.reset(new uint32_t[static_cast<size_t>(args.width) * args.height]);
+  pic.pixels = pic.owned.get();
+  pic.width = args.width;
+  pic.height = args.height;
+  pic.centre_x = args.width / 2;
+  pic.centre_y = args.height / 2;
+  scr_width = args.width;
+  scr_height = args.height;
+  bool ok = fpu_guard([&] {
+    move_system(sys, sim_time);
+    g32_fill(&pic, 0, 0, pic.width - 1, pic.height - 1, col_black);
+    viewer_draw(&pic, false);
+  });
+  if (!ok) {
+    err << "kesh-cli: the system cannot be drawn at time " << sim_time << "\n";
+    return 1;
+  }
+  if (!png_write_file(args.out_file, pic)) {
+    err << "kesh-cli: cannot write '" << args.out_file << "'\n";
+    return 1;
+  }
+  return 0;
+}
