@@ -12,12 +12,11 @@
 
 namespace {
 
-// The main module releases what the universe owns directly (its galaxies);
-// sector trees and systems are not walked at the end.
+// The main module releases what the universe owns: its galaxies, and with
+// them their sector trees and systems.
 void univ_done() {
   univ.curgal = nullptr;
   univ.cursys = nullptr;
-  for (auto& g : univ.gals) (void)g.root.release();
   univ.gals.clear();
 }
 
