@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# The viewer in a real X server: window, picture, keys, mouse, log and exit.
+# $1 is the build directory.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+for tool in Xvfb xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run tools/deps.sh"; exit 1; }
+done
+work=$(mktemp -d)
+# A free display number.
+disp=""
+for n in $(seq 91 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=":$n"; break; fi
+done
+Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+kesh_pid=""
+cleanup() {
+  [ -n "$kesh_pid" ] && kill "$kesh_pid" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$disp
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The program runs from a copy beside its own log.
+mkdir -p "$work/bin"
+cp "$build/kesh" "$work/bin/kesh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Waits for the window and prints its id.
+window_of() {
+  local id=""
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --name '^Wanderel' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+shot() {  # window id, file
+  import -window "$1" "$2"
+}
+
+# pixel checks on a screenshot: python3 reads the PPM that import writes.
+check() {  # ppm, python expression over px(x, y) -> (r, g, b), W, H
+  python3 - "$1" "$2" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+parts = data.split(maxsplit=4)
+W, H = int(parts[1]), int(parts[2])
+raw = parts[4]
+def px(x, y):
+    i = (y * W + x) * 3
+    return tuple(raw[i:i + 3])
+def count(colour, x0=0, y0=0, x1=None, y1=None):
+    x1 = W if x1 is None else x1
+    y1 = H if y1 is None else y1
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if px(x, y) == colour)
+ok = eval(sys.argv[2])
+sys.exit(0 if ok else 1)
+PY
+}
+
+start_kesh() {  # code...
+  (cd "$work" && exec "$work/bin/kesh" "$@" >"$work/out.txt" 2>"$work/err.txt") &
+  kesh_pid=$!
+}
+
+end_kesh() {  # window id: Esc ends with exit code 0
+  xdotool key --window "$1" Escape
+  local rc=0
+  wait "$kesh_pid" || rc=$?
+  kesh_pid=""
+  [ "$rc" -eq 0 ] || fail "kesh ended with $rc after Esc"
+}
+
+YELLOW="(255, 255, 0)"; GREEN="(0, 255, 0)"; RING="(110, 255, 110)"; WHITE="(255, 255, 255)"
+RED="(255, 0, 0)"
+
+# 1. The default system.
+start_kesh
+win=$(window_of) || fail "no Wanderel window"
+sleep 1.5
+shot "$win" "$work/a.ppm"
+check "$work/a.ppm" "W == 800 and H == 800" || fail "window is not 800x800"
+check "$work/a.ppm" "count($YELLOW) > 100" || fail "no yellow orbit paths"
+check "$work/a.ppm" "count($GREEN) > 8" || fail "no green bodies"
+check "$work/a.ppm" "count($RED, 300, 0, 500, 14) > 20" || fail "no system name at the top"
+# The status line, compared with the same text drawn by the font.
+"$build/text_probe" "T=1X (T/R changes)" 800 800 10 760 "$work/t1.png"
+convert "$work/t1.png" "$work/t1.ppm"
+python3 - "$work/a.ppm" "$work/t1.ppm" <<'PY' || fail "status line differs from T=1X (T/R changes)"
+import sys
+def load(p):
+    d = open(p, 'rb').read(); parts = d.split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
+W, H, a = load(sys.argv[1]); _, _, b = load(sys.argv[2])
+for y in range(758, 775):
+    for x in range(0, 220):
+        i = (y * W + x) * 3
+        if (a[i:i+3] == b'\xff\0\0') != (b[i:i+3] == b'\xff\0\0'):
+            sys.exit(1)
+PY
+# The ring round the mouse.
+xdotool mousemove --window "$win" 600 600
+sleep 0.5
+shot "$win" "$work/b.ppm"
+check "$work/b.ppm" "count($RING, 480, 480, 720, 720) > 100" || fail "no ring round the mouse"
+# r twice: the time scale is 0.01.
+xdotool key --window "$win" r
+xdotool key --window "$win" r
+sleep 0.5
+shot "$win" "$work/c.ppm"
+"$build/text_probe" "T=0.01X (T/R changes)" 800 800 10 760 "$work/t2.png"
+convert "$work/t2.png" "$work/t2.ppm"
+python3 - "$work/c.ppm" "$work/t2.ppm" <<'PY' || fail "status line differs from T=0.01X (T/R changes)"
+import sys
+def load(p):
+    d = open(p, 'rb').read(); parts = d.split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
+W, H, a = load(sys.argv[1]); _, _, b = load(sys.argv[2])
+for y in range(758, 775):
+    for x in range(0, 240):
+        i = (y * W + x) * 3
+        if (a[i:i+3] == b'\xff\0\0') != (b[i:i+3] == b'\xff\0\0'):
+            sys.exit(1)
+PY
+# The mouse on a planet: its place comes from kesh-cli at the start time
+# (the bodies move only seconds of simulated time meanwhile).
+pos=$("$build/kesh-cli" objects 2Abcqc3BOx42 --json | python3 -c '
+import json, sys
+objs = json.load(sys.stdin)
+mpp = 2991957413820 / 400
+for o in objs:
+    if o["kind"] == 1:
+        x = round(400 + o["pos"][0] / mpp); y = round(400 + o["pos"][1] / mpp)
+        if 20 < x < 780 and 60 < y < 740:
+            print(x, y); break
+')
+[ -n "$pos" ] || fail "no planet on the screen"
+set -- $pos
+xdotool mousemove --window "$win" "$1" "$2"
+sleep 0.2
+xdotool mousemove --window "$win" "$1" "$2"
+sleep 0.6
+shot "$win" "$work/d.ppm"
+check "$work/d.ppm" "px(10, 10) == $WHITE and px(210, 10) == $WHITE and px(409, 10) == $WHITE" \
+  || fail "no fact boxes with the mouse on a planet"
+end_kesh "$win"
+grep -q '^Starting$' "$work/out.txt" || fail "no Starting line on standard output"
+[ "$(sed -n '2,9p' "$work/out.txt" | wc -l)" -eq 8 ] || fail "fewer than eight distance lines"
+grep -q ':\[msg       \]:Starting' "$work/bin/kesh.log" || fail "kesh.log lacks the Starting line"
+
+# 2. Another code, ended by Alt+s.
+start_kesh 2AbcqYdBux49
+win=$(window_of) || fail "no window for 2AbcqYdBux49"
+sleep 1
+shot "$win" "$work/e.ppm"
+check "$work/e.ppm" "count($YELLOW) > 50 and count($GREEN) > 4" || fail "2AbcqYdBux49 not drawn"
+xdotool key --window "$win" alt+s
+rc=0; wait "$kesh_pid" || rc=$?; kesh_pid=""
+[ "$rc" -eq 0 ] || fail "Alt+s ended kesh with $rc"
+
+# 3. A code that names nothing.
+rc=0
+(cd "$work" && "$work/bin/kesh" 2Abcqc3BOx9999 >"$work/out2.txt" 2>&1) || rc=$?
+[ "$rc" -eq 0 ] || fail "a wrong code ended with $rc"
+grep -q '^Error: No initial star$' "$work/out2.txt" || fail "no 'Error: No initial star'"
+echo "viewer end-to-end: ok"
