@@ -148,7 +148,7 @@ sleep 0.2
 xdotool mousemove --window "$win" "$1" "$2"
 sleep 0.6
 shot "$win" "$work/d.ppm"
-check "$work/d.ppm" "px(10, 10) == $WHITE and px(210, 10) == $WHITE and px(409, 10) == $WHITE" \
+check "$work/d.ppm" "px(10, 10) == $WHITE and px(210, 10) == $WHITE and px(300, 10) == $WHITE" \
   || fail "no fact boxes with the mouse on a planet"
 end_kesh "$win"
 grep -q '^Starting$' "$work/out.txt" || fail "no Starting line on standard output"
