@@ -37,7 +37,7 @@ void maintim(double /*total*/, double frame) {
   // Every floating-point fault of the frame (motion, orbit paths, reports)
   // ends the program through the fatal line.
   bool ok = fpu_guard([&] {
-    advance_time(frame);
+    advance_time(univ, frame);
     g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
     viewer_draw(&screen_spr, true);
     g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));

@@ -34,7 +34,7 @@ void frame_of(benchmark::State& state, const std::string& code) {
   s.width = s.height = 800;
   scr_width = scr_height = 800;
   for (auto _ : state) {
-    advance_time(0.05);
+    advance_time(univ, 0.05);
     g32_fill(&s, 0, 0, 799, 799, col_black);
     viewer_draw(&s, false);
   }
