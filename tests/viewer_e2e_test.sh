@@ -7,22 +7,16 @@ for tool in Xvfb xdotool import python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run tools/deps.sh"; exit 1; }
 done
 work=$(mktemp -d)
-# A free display number.
-disp=""
-for n in $(seq 91 140); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then disp=":$n"; break; fi
-done
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+source "$(dirname "$0")/../tools/xwindow.sh"
 kesh_pid=""
+xw_xvfb_pid=""
 cleanup() {
   [ -n "$kesh_pid" ] && kill "$kesh_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xw_xvfb_pid" ] && kill "$xw_xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$disp
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xw_start_x 1280x1024 "$work/xvfb.log" || { echo "FAIL: no X server"; exit 1; }
 
 # The program runs from a copy beside its own log.
 mkdir -p "$work/bin"
@@ -32,13 +26,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 # Waits for the window and prints its id.
 window_of() {
-  local id=""
-  for _ in $(seq 1 150); do
-    id=$(xdotool search --name '^Wanderel' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+  local id
+  id=$(xw_find_window)
+  [ -n "$id" ] && echo "$id"
 }
 
 shot() {  # window id, file
