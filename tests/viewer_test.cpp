@@ -45,8 +45,6 @@ TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
 TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   if (!fonts_ready) font_init();
   std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());
-  typspr saved_screen;
-  std::swap(saved_screen.pixels, screen_spr.pixels);
   screen_spr.pixels = px.get();
   screen_spr.width = 200;
   screen_spr.height = 100;
