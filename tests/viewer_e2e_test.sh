@@ -22,7 +22,7 @@ xw_start_x 1280x1024 "$work/xvfb.log" || { echo "FAIL: no X server"; exit 1; }
 mkdir -p "$work/bin"
 cp "$build/kesh" "$work/bin/kesh"
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; cp "$work"/*.ppm /tmp/ 2>/dev/null; exit 1; }
 
 # Waits for the window and prints its id.
 window_of() {
@@ -32,7 +32,7 @@ window_of() {
 }
 
 shot() {  # window id, file
-  import -window "$1" "$2"
+  import -window "$1" -depth 8 "$2"
 }
 
 # pixel checks on a screenshot: python3 reads the PPM that import writes.
@@ -82,7 +82,7 @@ check "$work/a.ppm" "count($GREEN) > 8" || fail "no green bodies"
 check "$work/a.ppm" "count($RED, 300, 0, 500, 14) > 20" || fail "no system name at the top"
 # The status line, compared with the same text drawn by the font.
 "$build/text_probe" "T=1X (T/R changes)" 800 800 10 760 "$work/t1.png"
-convert "$work/t1.png" "$work/t1.ppm"
+convert "$work/t1.png" -depth 8 "$work/t1.ppm"
 python3 - "$work/a.ppm" "$work/t1.ppm" <<'PY' || fail "status line differs from T=1X (T/R changes)"
 import sys
 def load(p):
@@ -106,7 +106,7 @@ xdotool key --window "$win" r
 sleep 0.5
 shot "$win" "$work/c.ppm"
 "$build/text_probe" "T=0.01X (T/R changes)" 800 800 10 760 "$work/t2.png"
-convert "$work/t2.png" "$work/t2.ppm"
+convert "$work/t2.png" -depth 8 "$work/t2.ppm"
 python3 - "$work/c.ppm" "$work/t2.ppm" <<'PY' || fail "status line differs from T=0.01X (T/R changes)"
 import sys
 def load(p):
