@@ -55,15 +55,26 @@ sys.exit(0 if ok else 1)
 PY
 }
 
+# Waits at most 20 s for kesh to end; its exit status, 124 when it did not.
+wait_kesh() {
+  for _ in $(seq 200); do
+    kill -0 "$kesh_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$kesh_pid" 2>/dev/null; then kill "$kesh_pid"; wait "$kesh_pid" 2>/dev/null; return 124; fi
+  wait "$kesh_pid"
+}
+
 start_kesh() {  # code...
   (cd "$work" && exec "$work/bin/kesh" "$@" >"$work/out.txt" 2>"$work/err.txt") &
   kesh_pid=$!
 }
 
 end_kesh() {  # window id: Esc ends with exit code 0
-  xdotool key --window "$1" Escape
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Escape
   local rc=0
-  wait "$kesh_pid" || rc=$?
+  wait_kesh || rc=$?
   kesh_pid=""
   [ "$rc" -eq 0 ] || fail "kesh ended with $rc after Esc"
 }
@@ -101,8 +112,9 @@ sleep 0.5
 shot "$win" "$work/b.ppm"
 check "$work/b.ppm" "count($RING, 480, 480, 720, 720) > 100" || fail "no ring round the mouse"
 # r twice: the time scale is 0.01.
-xdotool key --window "$win" r
-xdotool key --window "$win" r
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key r
+xdotool key r
 sleep 0.5
 shot "$win" "$work/c.ppm"
 "$build/text_probe" "T=0.01X (T/R changes)" 800 800 10 760 "$work/t2.png"
@@ -151,8 +163,9 @@ win=$(window_of) || fail "no window for 2AbcqYdBux49"
 sleep 1
 shot "$win" "$work/e.ppm"
 check "$work/e.ppm" "count($YELLOW) > 50 and count($GREEN) > 4" || fail "2AbcqYdBux49 not drawn"
-xdotool key --window "$win" alt+s
-rc=0; wait "$kesh_pid" || rc=$?; kesh_pid=""
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool keydown Alt_L key s keyup Alt_L
+rc=0; wait_kesh || rc=$?; kesh_pid=""
 [ "$rc" -eq 0 ] || fail "Alt+s ended kesh with $rc"
 
 # 3. A code that names nothing.
