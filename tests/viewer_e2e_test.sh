@@ -152,6 +152,8 @@ sleep 0.6
 shot "$win" "$work/d.ppm"
 check "$work/d.ppm" "px(10, 10) == $WHITE and px(210, 10) == $WHITE and px(300, 10) == $WHITE" \
   || fail "no fact boxes with the mouse on a planet"
+# KESH_SHOTS_DIR keeps the picture with the fact boxes (the README's).
+[ -n "${KESH_SHOTS_DIR:-}" ] && convert "$work/d.ppm" "$KESH_SHOTS_DIR/viewer.png"
 end_kesh "$win"
 grep -q '^Starting$' "$work/out.txt" || fail "no Starting line on standard output"
 [ "$(sed -n '2,9p' "$work/out.txt" | wc -l)" -eq 8 ] || fail "fewer than eight distance lines"
