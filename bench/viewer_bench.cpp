@@ -44,6 +44,6 @@ void frame_of(benchmark::State& state, const std::string& code) {
 
 }  // namespace
 
-// The default system, and the largest of the default system's sector.
+// The default system, and the largest of its sector (77 bodies).
 BENCHMARK_CAPTURE(frame_of, default_system, std::string("2Abcqc3BOx42"));
-BENCHMARK_CAPTURE(frame_of, large_system, std::string("2Abcqc3BOx42"))->Name("frame_of/largest");
+BENCHMARK_CAPTURE(frame_of, largest_of_sector, std::string("2Abcqc3BOx12"));

@@ -41,7 +41,7 @@ int32_t screen_round(long double v) {
   constexpr long double far = 1073741824.0L;
   if (!(v > -far)) return -static_cast<int32_t>(far);
   if (v > far) return static_cast<int32_t>(far);
-  return static_cast<int32_t>(std::nearbyint(v));
+  return static_cast<int32_t>(std::llrint(v));  // ties to even, without saving the environment
 }
 
 void set_radius(long double r) {
