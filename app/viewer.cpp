@@ -36,12 +36,17 @@ void maintim(double /*total*/, double frame) {
   ++frame_count;
   // Every floating-point fault of the frame (motion, orbit paths, reports)
   // ends the program through the fatal line.
-  bool ok = fpu_guard([&] {
-    advance_time(univ, frame);
-    g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
-    viewer_draw(&screen_spr, true);
-    g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));
-  });
+  bool ok = false;
+  try {
+    ok = fpu_guard([&] {
+      advance_time(univ, frame);
+      g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
+      viewer_draw(&screen_spr, true);
+      g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));
+    });
+  } catch (...) {
+    ok = false;  // any other failure of the frame ends the program the same way
+  }
   if (!ok) log_msg("WNDR", "Error in maintim", true);
   disp_unlock();
   disp_flip();
