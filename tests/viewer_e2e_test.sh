@@ -55,6 +55,25 @@ sys.exit(0 if ok else 1)
 PY
 }
 
+# status_is PPM TEXT: the status line of the screenshot is TEXT as the
+# built-in font draws it (red pixels in the same places).
+status_is() {
+  "$build/text_probe" "$2" 800 800 10 760 "$work/probe.png"
+  convert "$work/probe.png" -depth 8 "$work/probe.ppm"
+  python3 - "$1" "$work/probe.ppm" <<'PY' || fail "status line differs from $2"
+import sys
+def load(p):
+    d = open(p, 'rb').read(); parts = d.split(maxsplit=4)
+    return int(parts[1]), int(parts[2]), parts[4]
+W, H, a = load(sys.argv[1]); _, _, b = load(sys.argv[2])
+for y in range(758, 775):
+    for x in range(0, 260):
+        i = (y * W + x) * 3
+        if (a[i:i+3] == b'\xff\0\0') != (b[i:i+3] == b'\xff\0\0'):
+            sys.exit(1)
+PY
+}
+
 # Waits at most 20 s for kesh to end; its exit status, 124 when it did not.
 wait_kesh() {
   for _ in $(seq 200); do
@@ -92,20 +111,7 @@ check "$work/a.ppm" "count($YELLOW) > 100" || fail "no yellow orbit paths"
 check "$work/a.ppm" "count($GREEN) > 8" || fail "no green bodies"
 check "$work/a.ppm" "count($RED, 300, 0, 500, 14) > 20" || fail "no system name at the top"
 # The status line, compared with the same text drawn by the font.
-"$build/text_probe" "T=1X (T/R changes)" 800 800 10 760 "$work/t1.png"
-convert "$work/t1.png" -depth 8 "$work/t1.ppm"
-python3 - "$work/a.ppm" "$work/t1.ppm" <<'PY' || fail "status line differs from T=1X (T/R changes)"
-import sys
-def load(p):
-    d = open(p, 'rb').read(); parts = d.split(maxsplit=4)
-    return int(parts[1]), int(parts[2]), parts[4]
-W, H, a = load(sys.argv[1]); _, _, b = load(sys.argv[2])
-for y in range(758, 775):
-    for x in range(0, 220):
-        i = (y * W + x) * 3
-        if (a[i:i+3] == b'\xff\0\0') != (b[i:i+3] == b'\xff\0\0'):
-            sys.exit(1)
-PY
+status_is "$work/a.ppm" "T=1X (T/R changes)"
 # The ring round the mouse.
 xdotool mousemove --window "$win" 600 600
 sleep 0.5
@@ -117,20 +123,7 @@ xdotool key r
 xdotool key r
 sleep 0.5
 shot "$win" "$work/c.ppm"
-"$build/text_probe" "T=0.01X (T/R changes)" 800 800 10 760 "$work/t2.png"
-convert "$work/t2.png" -depth 8 "$work/t2.ppm"
-python3 - "$work/c.ppm" "$work/t2.ppm" <<'PY' || fail "status line differs from T=0.01X (T/R changes)"
-import sys
-def load(p):
-    d = open(p, 'rb').read(); parts = d.split(maxsplit=4)
-    return int(parts[1]), int(parts[2]), parts[4]
-W, H, a = load(sys.argv[1]); _, _, b = load(sys.argv[2])
-for y in range(758, 775):
-    for x in range(0, 240):
-        i = (y * W + x) * 3
-        if (a[i:i+3] == b'\xff\0\0') != (b[i:i+3] == b'\xff\0\0'):
-            sys.exit(1)
-PY
+status_is "$work/c.ppm" "T=0.01X (T/R changes)"
 # The mouse on a planet: its place comes from kesh-cli at the start time
 # (the bodies move only seconds of simulated time meanwhile).
 pos=$("$build/kesh-cli" objects 2Abcqc3BOx42 --json | python3 -c '
