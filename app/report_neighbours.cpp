@@ -2,9 +2,9 @@
 #include <ostream>
 
 #include "app/report.h"
+#include "galaxy/locking.h"
 #include "region/worlds.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 void report_neighbours(std::ostream& out, const sysrec& from) {
   const qtrnode* n = from.node;

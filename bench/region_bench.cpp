@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "region/near.h"
 #include "region/route.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "galaxy/locking.h"
 #include "region/sphere.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 bool near_radius_ok(double radius) {
   return std::isfinite(radius) && radius > 0 && radius <= near_max_radius;

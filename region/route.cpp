@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "region/sphere.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "region/worlds.h"
 
 #include "generation/star_names.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "universe/records.h"
+#include "view/objects.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
 #include "region/near.h"
 #include "region/sphere.h"
-#include "universe/locking.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "universe/records.h"
+#include "view/objects.h"
 
 namespace {
 

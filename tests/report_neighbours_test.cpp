@@ -11,7 +11,7 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "region/worlds.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

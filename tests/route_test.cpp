@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "region/route.h"
 #include "region/sphere.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

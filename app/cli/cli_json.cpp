@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 cli_json cli_json_float(float v) {
   // The float's shortest decimal text, held as the double it reads as; that

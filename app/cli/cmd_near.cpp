@@ -7,7 +7,7 @@
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "region/near.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
+#include "galaxy/lookup.h"
+#include "galaxy/sector.h"
 #include "universe/codes.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/sector.h"
+#include "universe/records.h"
 
 namespace {
 
