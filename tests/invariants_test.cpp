@@ -8,9 +8,9 @@
 #include "app/cli/cli.h"
 #include "app/startup.h"
 #include "tests/sweep/invariants.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
+#include "view/objects.h"
 #include "view/motion.h"
 
 namespace {

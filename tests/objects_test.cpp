@@ -107,7 +107,7 @@ TEST(Bodies, BeltAsLastPlanetLeavesItsSlotToTheMoonsBefore) {
   // take it as moons, not be judged by the belt left in it. Every belt kind.
   for (uint8_t belt : {uint8_t{6}, uint8_t{15}, uint8_t{16}, uint8_t{17}, uint8_t{18}}) {
     test_system s({40}, {2, 3, 3, belt}, {0, 0, 0, 1}, {{}, {}, {2, 7}});
-    view_build(&s.sys, sim_time);
+    view_build(&s.sys, sim_start_time);
     EXPECT_EQ(s.names(), (std::vector<std::string>{"2Abcqc3BOx42 Prime", "2Abcqc3BOx42 Beta", "Una", "Dua",
                                                    "Tria", "Tria Una", "Tria Dua"}))
         << int(belt);

@@ -9,10 +9,10 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_text.h"
 #include "base/fpu.h"
-#include "universe/body_reports.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "view/body_reports.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
+#include "view/objects.h"
 #include "view/motion.h"
 
 namespace {

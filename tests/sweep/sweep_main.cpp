@@ -20,9 +20,9 @@
 #include "app/startup.h"
 #include "base/fpu.h"
 #include "tests/sweep/invariants.h"
-#include "universe/recunit.h"
-#include "universe/sector.h"
-#include "universe/setup.h"
+#include "universe/records.h"
+#include "galaxy/sector.h"
+#include "galaxy/setup.h"
 
 // Heap bytes in use, counted at every operator new and delete of the program
 // (what a lock cycle takes and gives back is all C++ allocation).
