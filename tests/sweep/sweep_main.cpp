@@ -19,6 +19,7 @@
 
 #include "app/startup.h"
 #include "base/fpu.h"
+#include "base/shutdown.h"
 #include "tests/sweep/invariants.h"
 #include "universe/records.h"
 #include "galaxy/sector.h"
@@ -57,7 +58,7 @@ void refuse_early_end() {
   if (sweep_done) return;
   std::fputs("invariant_sweep: the program ended before the sweep was done (fatal line?)\n", stderr);
   std::fflush(stdout);
-  _exit(4);
+  _exit(exit_fatal);
 }
 
 struct options {
@@ -120,7 +121,7 @@ int main(int argc, char** argv) {
   options opt;
   if (!parse_options(argc, argv, &opt)) {
     std::fprintf(stderr, "usage: invariant_sweep [--seed N] [--per-level N] [--max-level 0..12] [--no-memory]\n");
-    return 2;
+    return exit_usage;
   }
   std::atexit(refuse_early_end);
   const auto start = std::chrono::steady_clock::now();
