@@ -62,9 +62,10 @@ void sys_free(sysrec* sys, bool forget) {
   sys->lckcnt = 0;
   sys->lck.reset();
   sys->objcnt = sys->pmcnt = sys->plncnt = sys->bodycnt = sys->starcnt = 0;
-  for (planet_record& p : sys->plns) p.moons.clear();
-  sys->plns.clear();
-  sys->objs.clear();  // the display objects go with it
+  // Given back whole, capacity included: a sweep locks and unlocks many
+  // systems and must not keep the largest lists of each.
+  aprec().swap(sys->plns);
+  std::vector<std::unique_ptr<cbtyp>>().swap(sys->objs);  // the display objects go with it
   if (forget) {
     sys->ent = -1;
     sys->node = nullptr;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli.h"
 
@@ -31,6 +32,22 @@ TEST(CliBodies, ReferenceSystemsMatchTheirPages) {
     seen++;
   }
   EXPECT_GE(seen, 9);
+}
+
+// 3bx43: the moons of Tria follow the slot of the companion's belt; both get
+// their pages, as moons.
+TEST(CliBodies, MoonsAfterABeltsSlotHaveTheirPages) {
+  std::ostringstream out, err;
+  ASSERT_EQ(cli_bodies(out, err, "3bx43"), 0);
+  std::vector<std::string> heads;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("== ", 0) == 0) heads.push_back(line);
+  EXPECT_EQ(heads, (std::vector<std::string>{"== 2 Una", "== 3 Dua", "== 4 Tria", "== 5 Quada",
+                                             "== 6 Tria Una", "== 7 Tria Dua"}));
+  const size_t moon = out.str().find("== 6 Tria Una\n-- page 1\n");
+  ASSERT_NE(moon, std::string::npos);
+  EXPECT_NE(out.str().find("Chunk", moon), std::string::npos);  // its own world, not the belt's
 }
 
 TEST(CliBodies, UnknownCodeIsExitOneWithMessage) {

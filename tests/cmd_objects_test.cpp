@@ -106,3 +106,24 @@ TEST(ObjectsCommand, UnknownCodeAndTable) {
   EXPECT_NE(table.str().find("Dua 10"), std::string::npos);
   EXPECT_NE(table.str().find("2Abcqc3BOx42 Beta"), std::string::npos);
 }
+
+// 3bx43: the companion's last planet is a belt, so the first moon slot is
+// the belt's; the two moons of Tria must still be shown, as moons of Tria.
+TEST(ObjectsCommand, MoonsAfterABeltsSlotAreShown) {
+  std::ostringstream out, err;
+  ASSERT_EQ(cli_objects(out, err, "3bx43", std::nullopt, true), 0) << err.str();
+  const json got = json::parse(out.str());
+  struct { const char* name; int kind; int parent; } want[] = {
+      {"3bx43 Prime", 0, -1}, {"3bx43 Beta", 0, 0}, {"Una", 1, 0},      {"Dua", 1, 0},
+      {"Tria", 1, 0},         {"Quada", 1, 1},      {"Tria Una", 2, 4}, {"Tria Dua", 2, 4},
+  };
+  ASSERT_EQ(got.size(), std::size(want));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i]["name"], want[i].name) << i;
+    EXPECT_EQ(got[i]["kind"], want[i].kind) << i;
+    EXPECT_EQ(got[i]["parent"], want[i].parent) << i;
+  }
+  // The moons keep their own orbits round Tria (44 and 539 thousand km).
+  EXPECT_EQ(got[6]["orb"]["semi_major"], 44.0e6);
+  EXPECT_EQ(got[7]["orb"]["semi_major"], 539.0e6);
+}

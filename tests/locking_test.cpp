@@ -205,6 +205,9 @@ TEST(Locking, DisplayObjectsGoWithTheBodies) {
   EXPECT_TRUE(s->objs.empty());
   EXPECT_EQ(s->objcnt, 0);
   EXPECT_FALSE(s->vis);
+  // Their storage is given back too, not kept for the next lock.
+  EXPECT_EQ(s->objs.capacity(), 0u);
+  EXPECT_EQ(s->plns.capacity(), 0u);
 }
 
 // Any number of locks and unlocks in any order: the list holds exactly the

@@ -102,6 +102,30 @@ TEST(Bodies, BeltSkippedAndItsSlotReused) {
   EXPECT_EQ(s.sys.plns[0].moons[0].name, "Una Una");
 }
 
+TEST(Bodies, BeltAsLastPlanetLeavesItsSlotToTheMoonsBefore) {
+  // The belt's slot is the first moon slot: the moons of earlier planets must
+  // take it as moons, not be judged by the belt left in it. Every belt kind.
+  for (uint8_t belt : {uint8_t{6}, uint8_t{15}, uint8_t{16}, uint8_t{17}, uint8_t{18}}) {
+    test_system s({40}, {2, 3, 3, belt}, {0, 0, 0, 1}, {{}, {}, {2, 7}});
+    view_build(&s.sys, sim_start_time);
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"2Abcqc3BOx42 Prime", "2Abcqc3BOx42 Beta", "Una", "Dua",
+                                                   "Tria", "Tria Una", "Tria Dua"}))
+        << int(belt);
+    ASSERT_EQ(s.sys.objcnt, 7) << int(belt);
+    for (int32_t i : {5, 6}) {
+      const cbtyp& m = *s.sys.objs[i];
+      EXPECT_EQ(m.obj.kind, ok_moon);
+      EXPECT_EQ(m.pln, nullptr);
+      EXPECT_EQ(m.moon, &s.sys.plns[2].moons[i - 5]);
+      EXPECT_EQ(m.obj.parent, s.sys.objs[4].get());
+      EXPECT_EQ(m.orb.semi_major, (i - 4) * 4.0e8);
+      EXPECT_GT(m.orbc.period, 0);
+    }
+    EXPECT_EQ(s.sys.plns[3].name, "world 3");  // the belt keeps its own name
+    EXPECT_EQ(s.sys.plns[2].moons[1].name, "Tria Dua");
+  }
+}
+
 TEST(Bodies, RingMoonSkippedAndNextMoonTakesItsSlot) {
   test_system s({}, {3}, {}, {{19, 2, 19, 7}});
   view_build(&s.sys, sim_start_time);

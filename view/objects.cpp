@@ -89,6 +89,7 @@ bool view_add_planet(sysrec* sys, int32_t d, int32_t p, double t) {
   // A planet round a star without an object has nothing to orbit.
   if (pl.stno < 0 || pl.stno >= sys->starcnt || pl.stno >= d) return false;
   cbtyp& c = *sys->objs[d];
+  c = cbtyp{};  // a reused slot keeps nothing of the body that was refused before
   c.pln = &pl;
   c.obj.kind = ok_planet;
   c.obj.parent = sys->objs[pl.stno].get();
@@ -103,6 +104,7 @@ bool view_add_moon(sysrec* sys, int32_t d, int32_t k, int32_t l, double t) {
   // The planet's object must be one already built (a belt's slot is reused).
   if (pl.objidx < 0 || pl.objidx >= d) return false;
   cbtyp& c = *sys->objs[d];
+  c = cbtyp{};  // a reused slot keeps nothing of the body that was refused before
   c.moon = &pl.moons[k];
   c.obj.kind = ok_moon;
   c.obj.parent = sys->objs[pl.objidx].get();
@@ -111,7 +113,8 @@ bool view_add_moon(sysrec* sys, int32_t d, int32_t k, int32_t l, double t) {
 
 bool view_body_setup(sysrec* sys, int32_t /*d*/, int32_t n, cbtyp& c, double /*t*/) {
   c.sys = sys;
-  world_record* w = c.pln != nullptr ? static_cast<world_record*>(c.pln) : static_cast<world_record*>(c.moon);
+  // The body just hung on c, by its kind.
+  world_record* w = c.obj.kind == ok_moon ? static_cast<world_record*>(c.moon) : static_cast<world_record*>(c.pln);
   if (w == nullptr || c.obj.parent == nullptr || !shown_type(w->typ)) return false;
 
   orbit_desc_from_world(*w, c.orb);

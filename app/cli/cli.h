@@ -9,6 +9,8 @@
 
 #include "region/worlds.h"
 
+struct univ_rec;
+
 struct cli_render_args {
   std::string code;
   std::string out_file;
@@ -23,6 +25,13 @@ int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bo
 int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
+// The same commands on a universe the caller owns, set up as
+// startup_universe does (many codes answered without a new universe each;
+// the output is the same).
+int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json);
+int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code);
+int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
+                   std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
 
 // `sector NODE --children`: the node's children (splitting it when it can be).

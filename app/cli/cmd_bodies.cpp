@@ -14,12 +14,17 @@
 int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code) {
   univ_rec univ;
   startup_universe(univ);
+  return cli_bodies_in(univ, out, err, code);
+}
+
+int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code) {
   sysrec* sys = startup_find(univ, code);
   if (!sys) {
     err << "kesh-cli: no system for code '" << code << "'\n";
     return 1;
   }
   // As the viewer: locked, display objects built and placed at the start time.
+  sysrec* const shown = univ.cursys;  // the caller's, given back at the end
   univ.cursys = sys_lock(sys);
   view_build(sys, sim_start_time);
   move_system(sys, sim_start_time);
@@ -36,5 +41,6 @@ int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code) {
     }
   }
   sys_unlock(sys);
+  univ.cursys = shown;
   return 0;
 }

@@ -99,6 +99,11 @@ int cli_objects(std::ostream& out, std::ostream& err, const std::string& code, s
                 bool json) {
   univ_rec univ;
   startup_universe(univ);
+  return cli_objects_in(univ, out, err, code, time, json);
+}
+
+int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
+                   std::optional<double> time, bool json) {
   sysrec* sys = startup_find(univ, code);
   if (sys == nullptr) {
     err << "kesh-cli: no system for code '" << code << "'\n";

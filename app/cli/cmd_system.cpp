@@ -143,6 +143,10 @@ void write_text(std::ostream& out, const sysrec& sys) {
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json) {
   univ_rec univ;
   startup_universe(univ);
+  return cli_system_in(univ, out, err, code, json);
+}
+
+int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json) {
   sysrec* sys = sys_lock(startup_find(univ, code));
   if (!sys) {
     err << "kesh-cli: no system for code '" << code << "'\n";
