@@ -9,14 +9,14 @@
 #include "app/viewer.h"
 #include "base/log.h"
 #include "base/shutdown.h"
-#include "graphics/sdigraph32.h"
-#include "graphics/sdisdl.h"
-#include "universe/locking.h"
-#include "view/bodies.h"
+#include "graphics/primitives.h"
+#include "graphics/display.h"
+#include "galaxy/locking.h"
+#include "view/objects.h"
 #include "view/motion.h"
 
 int main(int argc, char** argv) {
-  kesh_modules_init();
+  kesh_modules_init(disp_init, disp_done);
   log_setname("kesh.log");
   disp_create(800, 800, 32, false, "Wanderel", maintim, mainkey);
   fill_hook32 = fill_blend;

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/startup.h"
-#include "universe/locking.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/maths.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 uint16_t roll(uint16_t n, uint16_t k) {
   uint16_t sum = 0;

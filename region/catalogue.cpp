@@ -27,13 +27,13 @@
 #include <thread>
 
 #include "base/digest.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "galaxy/sector.h"
+#include "galaxy/sector_release.h"
+#include "galaxy/setup.h"
 #include "region/sys_json.h"
 #include "universe/codes.h"
-#include "universe/locking.h"
-#include "universe/lookup.h"
-#include "universe/sector.h"
-#include "universe/sector_release.h"
-#include "universe/setup.h"
 
 namespace {
 
@@ -155,13 +155,13 @@ struct cat_abort {
 
 // The calling thread's side: queues tasks, writes results in order.
 struct cat_writer {
-  cat_shared* sh;
-  const cat_options* opt;
-  cat_sink* sink;
-  int64_t window;
+  cat_shared* sh{};
+  const cat_options* opt{};
+  cat_sink* sink{};
+  int64_t window = 1;
   int64_t next_seq = 0;
   int64_t next_write = 0;
-  cat_result* res;
+  cat_result* res{};
   dig_state digest;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point shown = start;
@@ -375,7 +375,12 @@ cat_result cat_run(const std::string& node_text, int32_t depth, const cat_option
     threads.clear();
   };
 
-  cat_writer w{&sh, &opt, sink, 2 * jobs + 2, 0, 0, &res, {}};
+  cat_writer w;
+  w.sh = &sh;
+  w.opt = &opt;
+  w.sink = sink;
+  w.window = 2 * jobs + 2;
+  w.res = &res;
   dig_begin(&w.digest);
   cat_walk walk{u.curgal, std::min(top->lv + std::clamp(depth, 0, cat_max_depth), gal_maxlv), &w,
                 top->name, {}, 0, {}, {}};

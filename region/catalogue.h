@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 constexpr int32_t cat_max_depth = 12;  // a region spans at most the tree's 12 levels
 constexpr int32_t cat_max_jobs = 256;

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 double short_float(float v) {
   char buf[32];

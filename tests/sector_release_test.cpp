@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "universe/locking.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/sector.h"
-#include "universe/sector_release.h"
-#include "universe/setup.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "galaxy/sector.h"
+#include "galaxy/sector_release.h"
+#include "galaxy/setup.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "base/maths.h"
-#include "graphics/sdicommon.h"
-#include "graphics/sdisdl.h"
+#include "graphics/font.h"
+#include "graphics/display.h"
 #include "view/system_view.h"
 
 namespace {

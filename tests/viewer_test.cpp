@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/viewer.h"
-#include "graphics/sdicommon.h"
-#include "graphics/sdisdl.h"
+#include "graphics/font.h"
+#include "graphics/display.h"
 #include "view/motion.h"
 
 TEST(Viewer, TimeKeysActOnRelease) {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 double sim_time = sim_start_time;
 double time_scale = 1.0;

@@ -1,36 +1,17 @@
 // view/motion.h - Kepler motion of the display objects of every locked
-// system: the orbit records each body carries, their set-up, the placing of
+// system: the set-up of the orbit records each body carries, the placing of
 // a body at a mean anomaly, and the simulated clock of the viewer.
 #pragma once
 #include <cstdint>
 
 #include "base/maths.h"
+#include "universe/records.h"
 
 struct cbtyp;
 struct objtype;
 struct sysrec;
 struct univ_rec;
 struct world_record;
-
-// A body's orbit round its parent, as generated (field `orb` of cbtyp).
-struct orbit_desc {
-  double ecc = 0;         // 0 <= e < 1 for every body that moves
-  double semi_major = 0;  // metres
-  double incl = 0;        // radians
-  double arg_peri = 0;    // radians
-  double asc_node = 0;    // radians
-  double mean_anom = 0;   // radians at the last move; written by move_system
-};
-
-// Derived once by orbit_setup (field `orbc` of cbtyp).
-struct orbit_consts {
-  double period = 0;  // seconds
-  double cos_node = 0, sin_node = 0;
-  double cos_incl = 0, sin_incl = 0;
-  vectyp pvec;               // unit vector from the focus toward periapsis
-  vectyp qvec;               // in the orbit plane, 90 degrees ahead of pvec
-  double t_in_period = 0;    // simulated time modulo period; written by move_system
-};
 
 // The simulated clock, program-wide: seconds, and simulated seconds per
 // real second (changed by the keys of the frame handler).

@@ -5,10 +5,10 @@
 
 #include "base/maths.h"
 #include "base/strval.h"
-#include "graphics/commongr.h"
-#include "graphics/sdisdl.h"
-#include "universe/body_reports.h"
-#include "view/space_util.h"
+#include "graphics/drawing.h"
+#include "graphics/events.h"
+#include "view/body_reports.h"
+#include "view/orbit_shape.h"
 
 double view_radius = view_radius_start;
 double pan_x = 0;

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/grph.h"
-#include "universe/recunit.h"
+#include "graphics/graphics.h"
+#include "universe/records.h"
 
 extern double view_radius;  // metres from the view centre to the top edge
 extern double pan_x;        // pixels x view_radius, so a pan stays put in the system

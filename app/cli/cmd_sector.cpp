@@ -6,8 +6,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "app/cli/cli.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
+#include "galaxy/locking.h"
 #include "region/sys_json.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 
