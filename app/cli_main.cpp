@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     if (!cat_format_parse(format_text, &cat.format))
       return usage("--format needs sqlite, jsonl or csv, not '" + format_text + "'");
     const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
-    const auto jobs = jobs_text.empty() ? std::optional<int32_t>(std::min(cores, cat_max_jobs))
+    const auto jobs = !catalogue->count("--jobs") ? std::optional<int32_t>(std::min(cores, cat_max_jobs))
                                         : parse_count(jobs_text, 1, cat_max_jobs);
     if (!jobs) return usage("--jobs needs a whole number from 1 to 256, not '" + jobs_text + "'");
     cat.jobs = *jobs;
