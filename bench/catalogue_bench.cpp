@@ -3,6 +3,8 @@
 // grows with the depth. Items are systems.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 
@@ -16,6 +18,14 @@ const std::string region_node = "2Abcqc3";
 
 bool no_write(void*, const cat_group&) { return true; }
 
+// CPU seconds of the whole process (every thread), user and system.
+double process_cpu() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 bool to_file(void* ctx, const cat_group& g) { return cat_out_group(static_cast<cat_out*>(ctx), g); }
 
 void run(benchmark::State& state, const std::string& node, int32_t depth, int32_t jobs,
@@ -26,6 +36,7 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   int64_t systems = 0;
   const std::string path =
       (std::filesystem::temp_directory_path() / "kesh_catalogue_bench.db").string();
+  const double cpu0 = process_cpu();
   for (auto _ : state) {
     cat_out out;
     cat_sink sink{nullptr, no_write};
@@ -44,6 +55,9 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
     if (sqlite) cat_out_commit(&out, cat_meta{});
     systems += r.count;
   }
+  // Systems per CPU second of all threads: the rate a core gives, whatever
+  // else the machine runs.
+  state.counters["systems_per_cpu_s"] = static_cast<double>(systems) / (process_cpu() - cpu0);
   std::filesystem::remove(path);
   state.SetItemsProcessed(systems);
   state.counters["systems"] = static_cast<double>(systems) / state.iterations();

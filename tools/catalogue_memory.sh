@@ -10,7 +10,7 @@ tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 printf "%-10s %5s %9s %8s %8s\n" node depth systems seconds peak_MB
 # The default code's level-12 node, then larger regions around it.
-for region in "2Abcqc3BO 0" "2Abcqc3 1" "2Abcqc 2" "2Abcqc 3" "2Abcq 3"; do
+for region in "2Abcqc3BO 0" "2Abcqc3 1" "2Abcqc 2" "2Abcqc 3" "2AbcqBW 4"; do
   set -- $region
   out="$tmp/r.db"
   rm -f "$out"
