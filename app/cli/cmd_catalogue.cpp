@@ -111,6 +111,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   }
   cat_sink cs{&sink, sink_group};
   const cat_result r = cat_run(a.node, a.depth, opt, &cs);
+  if (r.status != cat_status::done && pl.terminal && pl.last_shown >= 0) err << "\n";  // end the progress line
   switch (r.status) {
     case cat_status::done: break;
     case cat_status::no_node:
