@@ -2,15 +2,18 @@
 // and hands each command to its function in app/cli/.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/cli/cli.h"
 #include "base/log.h"
+#include "region/catalogue.h"
 #include "region/near.h"
 #include "region/route.h"
 #include "region/worlds.h"
@@ -36,6 +39,16 @@ bool parse_size(const std::string& text, int32_t* w, int32_t* h) {
   *w = static_cast<int32_t>(a);
   *h = static_cast<int32_t>(b);
   return true;
+}
+
+// A whole number in lo .. hi, or nothing.
+std::optional<int32_t> parse_count(const std::string& text, int32_t lo, int32_t hi) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  for (char c : text)
+    if (c < '0' || c > '9') return std::nullopt;
+  const int32_t v = std::stoi(text);
+  if (v < lo || v > hi) return std::nullopt;
+  return v;
 }
 
 }  // namespace
@@ -115,6 +128,19 @@ int main(int argc, char** argv) {
   render->add_option("--time", time_text, "Simulated time in seconds");
   render->add_option("--size", size_text, "Picture size WxH (default 800x800)");
 
+  cli_catalogue_args cat;
+  std::string depth_text = "0", format_text = "sqlite", jobs_text;
+  auto* catalogue = app.add_subcommand("catalogue", "Every system of a region, fully generated, into a file");
+  catalogue->add_option("NODE", cat.node, "Packed node path of the region")->required();
+  catalogue->add_option("--depth", depth_text, "Levels below the node (0 .. 12, default 0)");
+  catalogue->add_option("--format", format_text, "sqlite (default), jsonl or csv (a directory)");
+  catalogue->add_option("--out", cat.out, "File (directory for csv) to write");
+  catalogue->add_option("--jobs", jobs_text, "Threads (default: the machine's cores)");
+  catalogue->add_flag("--force", cat.force, "Replace an existing output");
+  catalogue->add_flag("--progress", cat.progress, "Progress on standard error even when it is no terminal");
+  catalogue->add_flag("--quiet", cat.quiet, "No progress and no summary");
+  catalogue->add_flag("--digest", cat.digest, "Print the region digest and write nothing else");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -134,6 +160,20 @@ int main(int argc, char** argv) {
     if (!time) return usage("--time needs a finite number of seconds, not '" + time_text + "'");
   }
 
+  if (*catalogue) {
+    const auto depth = parse_count(depth_text, 0, cat_max_depth);
+    if (!depth) return usage("--depth needs a whole number from 0 to 12, not '" + depth_text + "'");
+    cat.depth = *depth;
+    if (!cat_format_parse(format_text, &cat.format))
+      return usage("--format needs sqlite, jsonl or csv, not '" + format_text + "'");
+    const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+    const auto jobs = !catalogue->count("--jobs") ? std::optional<int32_t>(std::min(cores, cat_max_jobs))
+                                        : parse_count(jobs_text, 1, cat_max_jobs);
+    if (!jobs) return usage("--jobs needs a whole number from 1 to 256, not '" + jobs_text + "'");
+    cat.jobs = *jobs;
+    if (!cat.digest && cat.out.empty()) return usage("catalogue needs --out PATH (or --digest)");
+    return cli_catalogue(std::cout, std::cerr, cat);
+  }
   if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
   if (*sector && children) return cli_sector_children(std::cout, std::cerr, node, json);
   if (*sector) return cli_sector(std::cout, std::cerr, node, json);

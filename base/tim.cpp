@@ -4,6 +4,7 @@
 // slot from their own start-up whatever the order of initialisation.
 #include "base/tim.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,9 @@ namespace {
 struct tim_slot {
   bool taken;
   int64_t start;  // counter value at the last start
-  int64_t last;   // counter value at the last reading
+  // Counter value at the last reading; the sector module reads its slot
+  // from every thread that fills nodes.
+  std::atomic<int64_t> last;
 };
 
 struct tim_table {
@@ -75,10 +78,11 @@ int64_t tim_us(int32_t slot) {
   tim_module_start();
   if (slot < 0 || slot >= tim_slots) return 0;  // no such slot: nothing measured
   tim_slot& s = tim.slots[slot];
-  s.last = tim_counter();
+  const int64_t now = tim_counter();
+  s.last.store(now, std::memory_order_relaxed);
   // Multiply first: exact in the 64-bit significand for spans of hours, so an
   // exact half microsecond rounds to even.
-  const long double us = static_cast<long double>(s.last - s.start) * 1000000.0L /
+  const long double us = static_cast<long double>(now - s.start) * 1000000.0L /
                          static_cast<long double>(tim.freq);
   return std::llrint(us);
 }

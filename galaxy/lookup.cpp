@@ -32,3 +32,14 @@ sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* g
   if (!node || idx >= node->syscnt) return nullptr;
   return node->sys[idx].sys;
 }
+
+qtrnode* qtr_find_text(const univ_rec& universe, const std::string& text) {
+  int32_t gal = universe.curgal ? universe.curgal->idx : -1;
+  std::string path;
+  if (!code_prefix(universe, text, &gal, &path)) return nullptr;
+  if (!universe.curgal || gal != universe.curgal->idx) return nullptr;
+  if (path.empty() || path.find('x') != std::string::npos) return nullptr;
+  for (unsigned char c : path)
+    if (c <= 32) return nullptr;
+  return qtr_find(universe.curgal, path);
+}

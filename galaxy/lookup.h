@@ -16,3 +16,8 @@ sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* g
 // The node a packed path names (its first digit stands for the root), or
 // nullptr when a split on the way is refused.
 qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed);
+
+// The node a NODE text names in the universe's current galaxy: an optional
+// "#n*" prefix naming that galaxy, then a packed path (no "x": that ends a
+// path in a system code), or nullptr.
+qtrnode* qtr_find_text(const univ_rec& universe, const std::string& text);

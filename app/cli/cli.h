@@ -1,12 +1,14 @@
 // app/cli/cli.h - the commands of kesh-cli. Each writes its answer to `out`
 // and its complaints to `err` and returns the exit status (0 done, 1 the code
-// or node names nothing, 2 usage, 3 the output file could not be written).
+// or node names nothing, 2 usage, 3 the output could not be written, 5 a
+// worker failed).
 #pragma once
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 
+#include "region/catalogue_out.h"
 #include "region/worlds.h"
 
 struct univ_rec;
@@ -17,6 +19,18 @@ struct cli_render_args {
   std::optional<double> time;  // simulated seconds; the viewer's start time when absent
   int32_t width = 800;
   int32_t height = 800;
+};
+
+struct cli_catalogue_args {
+  std::string node;
+  int32_t depth = 0;
+  cat_format format = cat_format::sqlite;
+  std::string out;
+  int32_t jobs = 1;
+  bool force = false;
+  bool progress = false;  // also when standard error is no terminal
+  bool quiet = false;
+  bool digest = false;    // print the region digest, write nothing
 };
 
 int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code);
@@ -33,6 +47,7 @@ int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const st
 int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
                    std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
+int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args& args);
 
 // `sector NODE --children`: the node's children (splitting it when it can be).
 int cli_sector_children(std::ostream& out, std::ostream& err, const std::string& node, bool json);

@@ -13,20 +13,6 @@
 
 namespace {
 
-// The node a NODE text names in the current galaxy: an optional "#n*"
-// prefix naming that galaxy, then a packed path (no "x": that ends a path
-// in a system code, it is no part of one).
-qtrnode* sector_node(const univ_rec& univ, const std::string& text) {
-  int32_t gal = univ.curgal ? univ.curgal->idx : -1;
-  std::string path;
-  if (!code_prefix(univ, text, &gal, &path)) return nullptr;
-  if (!univ.curgal || gal != univ.curgal->idx) return nullptr;
-  if (path.empty() || path.find('x') != std::string::npos) return nullptr;
-  for (unsigned char c : path)
-    if (c <= 32) return nullptr;
-  return qtr_find(univ.curgal, path);
-}
-
 std::string real_text(double v) {
   char buf[40];
   auto res = std::to_chars(buf, buf + sizeof buf, v);
@@ -89,7 +75,7 @@ void write_text(std::ostream& out, const qtrnode& node) {
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bool json) {
   univ_rec univ;
   startup_universe(univ);
-  const qtrnode* node = sector_node(univ, text);
+  const qtrnode* node = qtr_find_text(univ, text);
   if (!node) {
     err << "kesh-cli: no sector for node '" << text << "'\n";
     return 1;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# kesh-cli catalogue from the command line: bad depth, format, jobs and node,
+# an interrupt and a write error part-way (a file-size limit): status 3, the
+# reason on standard error, no file under the target's name, no temporary.
+set -uo pipefail
+build="${1:?usage: catalogue_cli_test.sh BUILD_DIR}"
+cli="$(cd "$build" && pwd)/kesh-cli"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+expect_status() {
+  local want="$1"; shift
+  timeout 60 "$cli" "$@" >/dev/null 2>"$tmp/err"
+  local rc=$?
+  [ "$rc" -eq "$want" ] || fail "kesh-cli $*: exit $rc, want $want ($(head -c 200 "$tmp/err"))"
+}
+
+node=2Abcqc3BO
+for d in -1 13 1.5 x ""; do expect_status 2 catalogue $node --depth "$d" --out "$tmp/a.db"; done
+for f in xml SQLITE ""; do expect_status 2 catalogue $node --format "$f" --out "$tmp/a.db"; done
+for j in 0 -2 257 two ""; do expect_status 2 catalogue $node --jobs "$j" --out "$tmp/a.db"; done
+expect_status 2 catalogue $node                      # neither --out nor --digest
+for n in 2Abcqc3BOx42 "#5*2Abc" "" "B0 " ZZZZZZZZZZZZZZZZZZ; do
+  expect_status 1 catalogue "$n" --out "$tmp/a.db"
+done
+[ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "files left after refused runs: $(ls -A "$tmp")"
+
+# --digest prints one line, the digest stored in the catalogue's meta row.
+dig=$("$cli" catalogue $node --digest --jobs 2)
+[[ "$dig" =~ ^[0-9a-f]{64}$ ]] || fail "--digest printed '$dig'"
+"$cli" catalogue $node --out "$tmp/d.db" --quiet || fail "catalogue to d.db"
+[ "$(python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select value from meta where key=\"digest\"").fetchone()[0])' "$tmp/d.db")" = "$dig" ] \
+  || fail "meta digest differs from --digest"
+rm -f "$tmp/d.db"
+
+# A write error part-way: the file-size limit is hit after some groups.
+for fmt in jsonl sqlite csv; do
+  (ulimit -f 64; exec "$cli" catalogue 2Abcqc3 --depth 1 --format $fmt --out "$tmp/big.$fmt" --jobs 2 2>"$tmp/err")
+  rc=$?
+  [ "$rc" -eq 3 ] || fail "$fmt: write error gave exit $rc, want 3"
+  grep -q "cannot write" "$tmp/err" || fail "$fmt: no reason given: $(cat "$tmp/err")"
+  [ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "$fmt: left behind after a write error: $(ls -A "$tmp")"
+done
+
+# An interrupt part-way, by SIGINT and by SIGTERM.
+for sig in INT TERM; do
+  "$cli" catalogue 2Abcqc --depth 3 --out "$tmp/int.db" --jobs 2 2>"$tmp/err" &
+  pid=$!
+  sleep 1.5
+  kill -s $sig $pid
+  wait $pid
+  rc=$?
+  [ "$rc" -eq 3 ] || fail "SIG$sig: exit $rc, want 3"
+  grep -q "interrupted" "$tmp/err" || fail "SIG$sig: no reason given: $(cat "$tmp/err")"
+  [ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "SIG$sig: left behind: $(ls -A "$tmp")"
+done
+
+[ "$fails" -eq 0 ] && echo "catalogue command: all passed"
+exit "$fails"
