@@ -62,9 +62,9 @@ void sys_free(sysrec* sys, bool forget) {
   sys->lckcnt = 0;
   sys->lck.reset();
   sys->objcnt = sys->pmcnt = sys->plncnt = sys->bodycnt = sys->starcnt = 0;
-  for (planet_record& p : sys->plns) p.moons.clear();
-  sys->plns.clear();
-  sys->objs.clear();  // the display objects go with it
+  // Swapped out, not cleared: the memory goes back, capacity included.
+  aprec().swap(sys->plns);  // the moons go with their planets
+  std::vector<std::unique_ptr<cbtyp>>().swap(sys->objs);  // and the display objects
   if (forget) {
     sys->ent = -1;
     sys->node = nullptr;
