@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "base/asys.h"
+#include "base/files.h"
 #include "images/imglib.h"
 
 namespace {

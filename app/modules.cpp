@@ -1,28 +1,14 @@
 // app/modules.cpp - the modules' start-up order and their shutdown hooks.
 #include "app/modules.h"
 
-#include "app/viewer.h"
 #include "base/log.h"
 #include "base/shutdown.h"
-#include "graphics/commongr.h"
-#include "graphics/grph.h"
-#include "graphics/sdicommon.h"
-#include "graphics/sdisdl.h"
+#include "graphics/drawing.h"
+#include "graphics/graphics.h"
+#include "graphics/font.h"
 #include "images/imglib.h"
 
-namespace {
-
-// The main module releases what the universe owns: its galaxies, and with
-// them their sector trees and systems.
-void univ_done() {
-  univ.curgal = nullptr;
-  univ.cursys = nullptr;
-  univ.gals.clear();
-}
-
-}  // namespace
-
-void kesh_modules_init() {
+void kesh_modules_init(module_proc display_init, module_proc display_done) {
   static bool done = false;
   if (done) return;
   done = true;
@@ -31,10 +17,9 @@ void kesh_modules_init() {
   shutdown_add(grph_done);
   img_init();
   shutdown_add(img_done);
-  disp_init();
-  shutdown_add(disp_done);
+  if (display_init) display_init();
+  if (display_done) shutdown_add(display_done);
   font_init();
   shutdown_add(font_done);
   commongr_init();
-  shutdown_add(univ_done);
 }

@@ -3,4 +3,9 @@
 // then PNG), display defaults, the font, the drawing layer.
 #pragma once
 
-void kesh_modules_init();  // once per process; adds the modules' shutdown hooks
+using module_proc = void (*)();
+
+// Once per process; adds the modules' shutdown hooks. The display module is
+// the caller's (only the viewer has one): its start and end come as hooks,
+// run in their place in the module order; nullptr when there is none.
+void kesh_modules_init(module_proc display_init = nullptr, module_proc display_done = nullptr);

@@ -5,7 +5,7 @@
 
 #include "app/startup.h"
 #include "base/strval.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 void report_distances(std::ostream& out, univ_rec& univ, const sysrec& from) {
   for (const std::string& code : ref_codes) {

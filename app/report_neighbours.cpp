@@ -2,8 +2,8 @@
 #include <ostream>
 
 #include "app/report.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
 
 bool report_habitable(uint8_t typ) {
   switch (typ) {

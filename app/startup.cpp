@@ -1,9 +1,9 @@
 // app/startup.cpp - the universe of every run: universe 5, galaxy 0.
 #include "app/startup.h"
 
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/setup.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
+#include "galaxy/setup.h"
 
 void startup_universe(univ_rec& univ) {
   univ.seed = -1;  // so that seed 5 is never skipped

@@ -8,30 +8,21 @@
 #include "base/log.h"
 #include "base/shutdown.h"
 #include "base/strval.h"
-#include "graphics/sdigraph32.h"
-#include "graphics/sdisdl.h"
+#include "graphics/primitives.h"
+#include "graphics/display.h"
 #include "view/motion.h"
 #include "view/system_view.h"
 
-univ_rec univ;
-int32_t msg_line = 0;
+namespace {
+viewer_rec* attached = nullptr;
+}  // namespace
 
-std::string viewer_status() { return "T=" + real_str(real_str_auto, time_scale) + "X (T/R changes)"; }
-
-void viewer_draw(typspr* s, bool boxes) {
-  view_draw(s, univ.cursys, 0, 0, scr_width, scr_height, boxes);
-  g32_text_def(s, 10, scr_height - 40, viewer_status(), 0);
-}
-
-void viewer_scale_time(bool faster) {
-  // A relative slack keeps the bounds reachable by whole presses from 1.
-  const long double next = faster ? time_scale * 10.0L : time_scale / 10.0L;
-  if (next > time_scale_max * (1 + 1e-9) || next < time_scale_min * (1 - 1e-9)) return;
-  time_scale = static_cast<double>(next);
-}
+void viewer_attach(viewer_rec* viewer) { attached = viewer; }
+viewer_rec* viewer_attached() { return attached; }
 
 void maintim(double /*total*/, double frame) {
-  if (!disp_lock()) return;
+  if (!attached || !disp_lock()) return;
+  viewer_rec& v = *attached;
   disp_show_cursor(1);
   ++frame_count;
   // Every floating-point fault of the frame (motion, orbit paths, reports)
@@ -39,9 +30,9 @@ void maintim(double /*total*/, double frame) {
   bool ok = false;
   try {
     ok = fpu_guard([&] {
-      advance_time(univ, frame);
-      g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
-      viewer_draw(&screen_spr, true);
+      advance_time(v.univ, v.clock, frame);
+      g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
+      viewer_draw(v, &screen_spr, true);
       g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));
     });
   } catch (...) {
@@ -53,13 +44,13 @@ void maintim(double /*total*/, double frame) {
 }
 
 void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
-  if (view_input(univ.cursys, kind, x, y, key, flags)) return;
+  if (attached && view_input(attached->view, attached->univ.cursys, kind, x, y, key, flags)) return;
   if (kind == ev_quit) prog_end(0);
   if (kind != ev_keyup) return;
   switch (key) {
     case 27: prog_end(0);
-    case 'r': viewer_scale_time(false); break;
-    case 't': viewer_scale_time(true); break;
+    case 'r': if (attached) viewer_scale_time(attached->clock, false); break;
+    case 't': if (attached) viewer_scale_time(attached->clock, true); break;
     case 's':
       if (flags & kf_alt) prog_end(0);
       break;
@@ -69,8 +60,10 @@ void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
 
 void msg_sink(const std::string& text, const std::string& /*source*/, int32_t /*level*/) {
   std::cout << text << std::endl;
-  g32_text_def(&screen_spr, 10, msg_line * 10 + 5, text, 0);
-  ++msg_line;
+  if (attached) {
+    g32_text_def(&screen_spr, 10, attached->msg_line * 10 + 5, text, 0);
+    ++attached->msg_line;
+  }
   disp_flip();
   log_msg("msg", text, false);
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "universe/locking.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
 
 namespace {
 

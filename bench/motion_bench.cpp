@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "base/maths.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 #include "view/motion.h"
-#include "view/space_util.h"
+#include "view/orbit_shape.h"
 
 namespace {
 

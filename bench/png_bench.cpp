@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "graphics/sdicommon.h"
+#include "graphics/font.h"
 #include "images/imglib.h"
 #include "images/png.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/startup.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/setup.h"
-#include "universe/starfield.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
+#include "galaxy/setup.h"
+#include "galaxy/starfield.h"
 
 namespace {
 

@@ -30,4 +30,4 @@ function(kesh_embed target input symbol)
 endfunction()
 
 # The built-in font sheet (graphics/font/make_font_sheet.py regenerates it).
-kesh_embed(keshcore "${CMAKE_CURRENT_SOURCE_DIR}/graphics/font/font_sheet.png" font_sheet_png)
+kesh_embed(kesh_graphics "${CMAKE_CURRENT_SOURCE_DIR}/graphics/font/font_sheet.png" font_sheet_png)

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/asys.h"
+#include "base/files.h"
 #include "images/bmp.h"
 #include "images/imglib.h"
 #include "images/png.h"

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 // Per pressure class; entry cls - 1 is class cls (1 Massive .. 6 Vacuum).
 constexpr float day_gain[6]   = {0.2f, 0.4f, 0.5f, 0.6f, 0.8f, 1.0f};

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 constexpr int32_t world_dice_count = 95;  // slots 1 .. 95; 96 .. 100 stay 0
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 // Stars, planets and moons of the system, once: nothing when `gen` is set.
 // Sets gen, clears vis, fills plns and the body counts; rnd_seed is left

@@ -4,7 +4,7 @@
 // Every table is indexed from 1 by the stored 8-bit value (no range check:
 // the generators only store values in range).
 #pragma once
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 // Star kinds 1 .. 22; 20 and 21 are report headings, 14 is empty.
 inline constexpr rarr<const char*, 1, 22> kind_names = {{

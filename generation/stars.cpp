@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/maths.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 float spow(float base, float exponent) {
   if (base <= 0) return 0;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 // Life levels of `world_record.life`.
 enum life_level : int32_t {

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 // Molecular weight of each composition; entry c - 1 is composition c.
 constexpr uint8_t comp_mw[21] = {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/asys.h"
+#include "base/files.h"
 
 namespace {
 

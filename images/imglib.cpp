@@ -1,7 +1,7 @@
 // images/imglib.cpp — the format registry and the load-from-memory entry.
 #include "images/imglib.h"
 
-#include "graphics/grph.h"
+#include "images/surface.h"
 #include "images/bmp.h"
 #include "images/png.h"
 

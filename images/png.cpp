@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "base/asys.h"
+#include "base/files.h"
 
 namespace {
 

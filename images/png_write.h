@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "graphics/grph.h"
+#include "images/surface.h"
 
 // False when the file cannot be written or the surface has no pixels.
 bool png_write_file(const std::string& path, const typspr& s);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/log.h"
-#include "graphics/grph.h"
-#include "universe/body_reports.h"
+#include "graphics/graphics.h"
+#include "view/body_reports.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/cli_json.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 TEST(CliJson, FloatsReadBackAsTheSameFloat) {
   const float cases[] = {0.426f, 0.0322f, 0.001f, 0.0011f, 14.7f, 18800.0f, 0.8f, 1.0f / 3,

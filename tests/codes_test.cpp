@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "universe/codes.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

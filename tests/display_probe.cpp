@@ -10,10 +10,10 @@
 #include <string>
 
 #include "base/shutdown.h"
-#include "graphics/commongr.h"
-#include "graphics/sdicommon.h"
-#include "graphics/sdigraph32.h"
-#include "graphics/sdisdl.h"
+#include "graphics/drawing.h"
+#include "graphics/font.h"
+#include "graphics/primitives.h"
+#include "graphics/display.h"
 
 namespace {
 

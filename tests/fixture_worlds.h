@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 struct fx_world {
   std::string label;   // "system / world name"

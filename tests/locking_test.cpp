@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/setup.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
+#include "galaxy/setup.h"
 
 namespace {
 

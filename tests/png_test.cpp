@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "graphics/sdicommon.h"
+#include "graphics/font.h"
 #include "images/imglib.h"
 #include "images/png.h"
 #include "tests/test_images.h"

@@ -10,7 +10,7 @@
 #include "app/cli/cli.h"
 #include "app/report.h"
 #include "app/startup.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "universe/recunit.h"
-#include "universe/sector.h"
-#include "universe/setup.h"
+#include "universe/records.h"
+#include "galaxy/sector.h"
+#include "galaxy/setup.h"
 
 namespace {
 

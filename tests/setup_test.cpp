@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/maths.h"
-#include "universe/recunit.h"
-#include "universe/setup.h"
+#include "universe/records.h"
+#include "galaxy/setup.h"
 
 TEST(Setup, GalaxiesArePlacedAndSeededFromTheUniverseSeed) {
   univ_rec a, b;

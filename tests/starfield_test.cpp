@@ -5,10 +5,10 @@
 
 #include "base/fpu.h"
 #include "base/maths.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
-#include "universe/setup.h"
-#include "universe/starfield.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
+#include "galaxy/setup.h"
+#include "galaxy/starfield.h"
 
 TEST(Starfield, CandidatesPerLevel) {
   const int32_t want[13] = {20000, 1818, 952, 645, 487, 392, 327, 281, 246, 219, 200, 200, 200};

@@ -3,7 +3,7 @@
 
 #include "base/maths.h"
 #include "generation/stars.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/asys.h"
+#include "base/files.h"
 
 inline std::string test_image_dir(const std::string& sub) {
   return std::string(KESH_SOURCE_DIR) + "/tests/images/" + sub;

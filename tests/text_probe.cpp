@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "graphics/sdicommon.h"
-#include "graphics/sdigraph32.h"
+#include "graphics/font.h"
+#include "graphics/primitives.h"
 #include "images/imglib.h"
 #include "images/png_write.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/strval.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 namespace {
 

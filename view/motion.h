@@ -1,10 +1,11 @@
 // view/motion.h - Kepler motion of the display objects of every locked
-// system: the orbit records each body carries, their set-up, the placing of
-// a body at a mean anomaly, and the simulated clock of the viewer.
+// system: the set-up of the orbit records each body carries, the placing of
+// a body at a mean anomaly, and the simulated clock record.
 #pragma once
 #include <cstdint>
 
 #include "base/maths.h"
+#include "universe/records.h"
 
 struct cbtyp;
 struct objtype;
@@ -12,31 +13,14 @@ struct sysrec;
 struct univ_rec;
 struct world_record;
 
-// A body's orbit round its parent, as generated (field `orb` of cbtyp).
-struct orbit_desc {
-  double ecc = 0;         // 0 <= e < 1 for every body that moves
-  double semi_major = 0;  // metres
-  double incl = 0;        // radians
-  double arg_peri = 0;    // radians
-  double asc_node = 0;    // radians
-  double mean_anom = 0;   // radians at the last move; written by move_system
-};
-
-// Derived once by orbit_setup (field `orbc` of cbtyp).
-struct orbit_consts {
-  double period = 0;  // seconds
-  double cos_node = 0, sin_node = 0;
-  double cos_incl = 0, sin_incl = 0;
-  vectyp pvec;               // unit vector from the focus toward periapsis
-  vectyp qvec;               // in the orbit plane, 90 degrees ahead of pvec
-  double t_in_period = 0;    // simulated time modulo period; written by move_system
-};
-
-// The simulated clock, program-wide: seconds, and simulated seconds per
-// real second (changed by the keys of the frame handler).
-extern double sim_time;    // starts at 114786850.2497971
-extern double time_scale;  // starts at 1
 constexpr double sim_start_time = 114786850.2497971;
+
+// The simulated clock of a viewer (or of one picture): seconds, and simulated
+// seconds per real second (changed by the keys of the frame handler).
+struct sim_clock {
+  double sim_time = sim_start_time;
+  double time_scale = 1;
+};
 
 // Fills ecc, semi_major, incl, arg_peri and asc_node from the world record.
 void orbit_desc_from_world(const world_record& w, orbit_desc& d);
@@ -50,4 +34,4 @@ void kepler_place(const cbtyp& body, vectyp& pos, vectyp& vel, double m);
 void move_system(sysrec* sys, double t);
 // sim_time += dt * time_scale; then every system on the locked-system list
 // of the universe's current galaxy is moved to the new time.
-void advance_time(const univ_rec& universe, double dt);
+void advance_time(const univ_rec& universe, sim_clock& clock, double dt);

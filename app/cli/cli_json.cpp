@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 cli_json cli_json_float(float v) {
   // The float's shortest decimal text, held as the double it reads as; that

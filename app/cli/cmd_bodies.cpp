@@ -5,10 +5,10 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_text.h"
 #include "app/startup.h"
-#include "universe/body_reports.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "view/body_reports.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
+#include "view/objects.h"
 #include "view/motion.h"
 
 int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code) {

@@ -12,11 +12,11 @@
 #include "app/cli/cli_text.h"
 #include "app/startup.h"
 #include "base/fpu.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
-#include "view/bodies.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
+#include "view/objects.h"
 #include "view/motion.h"
-#include "view/space_util.h"
+#include "view/orbit_shape.h"
 
 namespace {
 

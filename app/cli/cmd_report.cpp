@@ -5,7 +5,7 @@
 #include "app/cli/cli.h"
 #include "app/report.h"
 #include "app/startup.h"
-#include "universe/recunit.h"
+#include "universe/records.h"
 
 int cli_report(std::ostream& out, std::ostream&, const std::optional<std::string>& code) {
   univ_rec univ;

@@ -7,8 +7,8 @@
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "universe/codes.h"
-#include "universe/lookup.h"
-#include "universe/recunit.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
 
 namespace {
 

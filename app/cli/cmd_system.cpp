@@ -6,8 +6,8 @@
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
-#include "universe/locking.h"
-#include "universe/recunit.h"
+#include "galaxy/locking.h"
+#include "universe/records.h"
 
 namespace {
 

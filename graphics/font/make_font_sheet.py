@@ -49,7 +49,7 @@ CELLS = ("1234567890"
          "АПРОЛДЖЭЯЧ"
          "СМИТЬБЮЁ.,")
 
-# Pen advances of the program's text layout (graphics/sdicommon.cpp).
+# Pen advances of the program's text layout (graphics/font.cpp).
 ADVANCES = {
     3: "!:;",
     4: " (),./1I\\il",

@@ -1,0 +1,104 @@
+// base/files.cpp — file helpers over the C library.
+#include "base/files.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+bool f_fail(filetyp* f) {
+  f->ioerr = true;
+  return false;
+}
+
+}  // namespace
+
+int32_t f_open(filetyp* f, const std::string& name, int32_t mode) {
+  f_close(f);
+  f->ioerr = false;
+  std::string path = (!name.empty() && name[0] == '/') ? name.substr(1) : name;
+  if (mode != f_mode_read && mode != f_mode_write) return EINVAL;
+  if (path.empty()) return mode == f_mode_read ? f_missing : ENOENT;
+  if (mode == f_mode_read) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? f_missing : errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;  // fopen would "open" a directory
+  }
+  errno = 0;
+  f->fp = std::fopen(path.c_str(), mode == f_mode_read ? "rb" : "wb");
+  if (!f->fp) {
+    int32_t err = errno ? errno : EIO;
+    return err == f_missing ? EIO : err;
+  }
+  f->writing = mode == f_mode_write;
+  return 0;
+}
+
+void f_close(filetyp* f) {
+  if (f->fp) std::fclose(f->fp);
+  f->fp = nullptr;
+}
+
+bool f_read(filetyp* f, void* buffer, int64_t count) {
+  if (count < 0) return f_fail(f);
+  if (count == 0) return f->fp != nullptr || f_fail(f);
+  if (!f->fp || std::fread(buffer, 1, static_cast<size_t>(count), f->fp) != static_cast<size_t>(count)) {
+    std::memset(buffer, 0, static_cast<size_t>(count));
+    return f_fail(f);
+  }
+  return true;
+}
+
+bool f_write(filetyp* f, const void* buffer, int64_t count) {
+  if (count < 0 || !f->fp) return f_fail(f);
+  if (count > 0 && std::fwrite(buffer, 1, static_cast<size_t>(count), f->fp) != static_cast<size_t>(count))
+    return f_fail(f);
+  return true;
+}
+
+bool f_seek(filetyp* f, int64_t position) {
+  int64_t size = f_size(f);
+  if (size < 0 || position < 0 || position > size) return f_fail(f);
+  if (fseeko(f->fp, static_cast<off_t>(position), SEEK_SET) != 0) return f_fail(f);
+  return true;
+}
+
+int64_t f_pos(const filetyp* f) {
+  if (!f->fp) return -1;
+  return static_cast<int64_t>(ftello(f->fp));
+}
+
+bool f_eof(const filetyp* f) {
+  if (!f->fp) return true;
+  int64_t pos = f_pos(f), size = f_size(f);
+  return pos < 0 || size < 0 || pos >= size;
+}
+
+int64_t f_size(const filetyp* f) {
+  if (!f->fp) return -1;
+  if (f->writing) std::fflush(f->fp);  // buffered bytes count
+  struct stat st {};
+  if (fstat(fileno(f->fp), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool f_read_file(const std::string& name, std::vector<uint8_t>* data) {
+  data->clear();
+  filetyp f;
+  if (f_open(&f, name, f_mode_read) != 0) return false;
+  int64_t size = f_size(&f);
+  bool ok = size >= 0 && size <= INT32_MAX;
+  if (ok) {
+    data->resize(static_cast<size_t>(size));
+    ok = f_read(&f, data->data(), size);
+  }
+  f_close(&f);
+  if (!ok) data->clear();
+  return ok;
+}
+
+std::string f_name_of(const std::string& path) {
+  return (!path.empty() && path[0] == '/') ? "/" + path : path;
+}

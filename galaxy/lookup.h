@@ -1,0 +1,18 @@
+// galaxy/lookup.h - resolving a system code (or a packed node path) in a
+// galaxy, making and filling the sector nodes on its path when missing.
+#pragma once
+#include <string>
+
+struct galaxyrec;
+struct qtrnode;
+struct sysrec;
+struct univ_rec;
+
+// The system a code names in `galaxy`, or nullptr: a text that does not
+// parse, the "@" form, another galaxy's prefix, no "x" or nothing before it,
+// a negative index, a path a refused split stops, an index beyond the list.
+sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy);
+
+// The node a packed path names (its first digit stands for the root), or
+// nullptr when a split on the way is refused.
+qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed);

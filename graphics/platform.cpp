@@ -1,0 +1,98 @@
+// graphics/platform.cpp - display modes, work area and sleeps for the display.
+#include "graphics/platform.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#ifdef KESH_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+std::vector<dispmode> plat_display_modes(bool* any_size) {
+  std::vector<dispmode> modes;
+  *any_size = false;
+  for (int32_t bpp : {32, 24, 16, 8}) {
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = static_cast<Uint8>(bpp);
+    format.BytesPerPixel = static_cast<Uint8>((bpp + 7) / 8);
+    SDL_Rect** list = SDL_ListModes(&format, SDL_FULLSCREEN | SDL_HWSURFACE);
+    if (list == reinterpret_cast<SDL_Rect**>(-1)) {
+      *any_size = true;
+      continue;
+    }
+    if (list == nullptr) continue;
+    for (int32_t i = 0; list[i] != nullptr; ++i)
+      modes.push_back({list[i]->w, list[i]->h, bpp, static_cast<int32_t>(modes.size())});
+  }
+  return modes;
+}
+
+namespace {
+
+#ifdef KESH_HAVE_X11
+// _NET_WORKAREA holds x, y, width, height for each desktop.
+bool x11_work_area(int32_t* width, int32_t* height) {
+  char driver[32] = {};
+  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr || std::strcmp(driver, "x11") != 0)
+    return false;
+  Display* dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) return false;
+  bool found = false;
+  const Window root = DefaultRootWindow(dpy);
+  auto read_longs = [&](const char* name, unsigned long* count) -> long* {
+    const Atom atom = XInternAtom(dpy, name, True);
+    if (atom == None) return nullptr;
+    Atom type = None;
+    int format = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(dpy, root, atom, 0, 1024, False, XA_CARDINAL, &type, &format, count,
+                           &after, &data) != Success || data == nullptr)
+      return nullptr;
+    if (type != XA_CARDINAL || format != 32) {
+      XFree(data);
+      return nullptr;
+    }
+    return reinterpret_cast<long*>(data);  // 32-bit items arrive as longs
+  };
+  unsigned long n_area = 0;
+  long* area = read_longs("_NET_WORKAREA", &n_area);
+  if (area != nullptr) {
+    unsigned long desk = 0;
+    unsigned long n_desk = 0;
+    if (long* current = read_longs("_NET_CURRENT_DESKTOP", &n_desk)) {
+      if (n_desk >= 1) desk = static_cast<unsigned long>(current[0]);
+      XFree(current);
+    }
+    if (desk * 4 + 3 >= n_area) desk = 0;
+    if (n_area >= 4 && area[desk * 4 + 2] > 0 && area[desk * 4 + 3] > 0) {
+      *width = static_cast<int32_t>(area[desk * 4 + 2]);
+      *height = static_cast<int32_t>(area[desk * 4 + 3]);
+      found = true;
+    }
+    XFree(area);
+  }
+  XCloseDisplay(dpy);
+  return found;
+}
+#endif
+
+}  // namespace
+
+bool plat_work_area(int32_t* width, int32_t* height) {
+#ifdef KESH_HAVE_X11
+  if (x11_work_area(width, height)) return true;
+#endif
+  // Before the first mode is set SDL reports the desktop's own size.
+  const SDL_VideoInfo* info = SDL_GetVideoInfo();
+  if (info == nullptr || info->current_w <= 0 || info->current_h <= 0) return false;
+  *width = info->current_w;
+  *height = info->current_h;
+  return true;
+}
+
+void plat_sleep_ms(int32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
