@@ -24,3 +24,7 @@ bool fpu_run(void (*fn)(void*), void* ctx) {
   std::fesetexceptflag(&before, fpu_faults);
   return ok;
 }
+
+fpu_flags_kept::fpu_flags_kept() { std::fegetexceptflag(&saved, fpu_faults); }
+
+fpu_flags_kept::~fpu_flags_kept() { std::fesetexceptflag(&saved, fpu_faults); }

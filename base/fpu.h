@@ -3,6 +3,7 @@
 // operation clears the fault flags, runs, then tests them (x87 and SSE both)
 // and treats a fault as its failure.
 #pragma once
+#include <cfenv>
 #include <type_traits>
 
 // Prefer fpu_guard: the compiler may move plain arithmetic across the direct
@@ -23,3 +24,13 @@ bool fpu_guard(F&& f) {
   return fpu_run([](void* ctx) { (*static_cast<fn_t*>(ctx))(); },
                  const_cast<void*>(static_cast<const void*>(&f)));
 }
+
+// Puts the fault flags back as they were when it was made: work done in its
+// scope (filling a table of values) leaves no flag behind.
+struct fpu_flags_kept {
+  std::fexcept_t saved;
+  fpu_flags_kept();
+  ~fpu_flags_kept();
+  fpu_flags_kept(const fpu_flags_kept&) = delete;
+  fpu_flags_kept& operator=(const fpu_flags_kept&) = delete;
+};

@@ -20,9 +20,43 @@ constexpr long double pi_ext = 3.141592653589793238462643383279502884L;
 // (GCC 12's sanitizers then reported a store to a null pointer here).
 extern thread_local constinit uint32_t rnd_seed;
 
-double rnd_real();              // [0, 1), advances rnd_seed once
-int32_t rnd_int(int32_t n);     // round(rnd_real() * (n - 1)), ties to even
+// The next state of the generator: a 32-bit wrapping multiply-add.
+constexpr uint32_t rnd_next(uint32_t seed) { return seed * 1103515245u + 12345u; }
+
+// [0, 1), advances rnd_seed once.
+inline double rnd_real() {
+  rnd_seed = rnd_next(rnd_seed);
+  return static_cast<double>(rnd_seed) / 4294967296.0;  // exact
+}
+
+// round(seed / 2^32 * m) with ties to even for m >= 0: the product is exact
+// in extended precision, so rounding the 64-bit integer product seed * m by
+// its low 32 bits gives the same value, with no floating point at all.
+constexpr uint32_t rnd_scale_u(uint32_t seed, uint32_t m) {
+  const uint64_t p = static_cast<uint64_t>(seed) * m;
+  const uint32_t q = static_cast<uint32_t>(p >> 32), rest = static_cast<uint32_t>(p);
+  return q + (rest > 0x80000000u || (rest == 0x80000000u && (q & 1) != 0));
+}
+
+// round(seed / 2^32 * (n - 1)) with ties to even, for every n (n <= 0 too).
+constexpr int32_t rnd_scale(uint32_t seed, int32_t n) {
+  if (n >= 1) return static_cast<int32_t>(rnd_scale_u(seed, static_cast<uint32_t>(n - 1)));
+  // 128 bits: seed * (n - 1) leaves 64 bits only for n = INT32_MIN.
+  const __int128 p = static_cast<__int128>(static_cast<int64_t>(n) - 1) * seed;
+  const __int128 q = p >> 32;  // floor
+  const uint32_t rest = static_cast<uint32_t>(p);
+  const __int128 up = rest > 0x80000000u || (rest == 0x80000000u && (q & 1) != 0);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(q + up)));
+}
+
+// round(rnd_real() * (n - 1)), ties to even; advances rnd_seed once.
+inline int32_t rnd_int(int32_t n) {
+  rnd_seed = rnd_next(rnd_seed);
+  return rnd_scale(rnd_seed, n);
+}
+
 int32_t mround(double x);       // fractions below one half are lifted by 0.1 first
+int32_t mround_extended(double x);  // the same, always in extended precision
 double real_mod(double x, double m);  // m * frac(x / m), the sign of x
 double max_real(double a, double b);  // b when equal
 int32_t max_int(int32_t a, int32_t b);

@@ -3,11 +3,13 @@
 #include "generation/climate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
 #include "base/maths.h"
 #include "generation/dice.h"
+#include "generation/gen_tables.h"
 #include "generation/stars.h"
 #include "generation/world_chars.h"
 
@@ -92,7 +94,7 @@ struct climate_pass {
 
 // One pass from the temperature `temp`. Everything else it reads is fixed
 // for the world, so a pass is a function of `temp` alone.
-climate_pass climate_step(const world_record& w, uint8_t k, float mlim, float lumin,
+climate_pass climate_step(const world_record& w, uint8_t k, float mlim, long double light,
                           int32_t temp) {
   climate_pass r{};
   int32_t pot = 0;
@@ -111,7 +113,7 @@ climate_pass climate_step(const world_record& w, uint8_t k, float mlim, float lu
   if (k != 5) r.c = 0;
   r.h = world_albedo(w, static_cast<uint8_t>(r.c), static_cast<uint8_t>(r.cl), w.press,
                      static_cast<uint8_t>(r.i));
-  r.temp = world_temp(w.orbit, w.atmcls, w.typ, r.h, lumin);
+  r.temp = world_temp_lit(light, w.atmcls, w.typ, r.h);
   return r;
 }
 
@@ -120,13 +122,13 @@ climate_pass climate_step(const world_record& w, uint8_t k, float mlim, float lu
 // temperature alone, a temperature seen before starts a cycle that repeats
 // to the last pass: the run skips to the pass it would end on, with the
 // same result as running every pass.
-climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, float lumin,
+climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, long double light,
                              int32_t temp) {
   int32_t seen[climate_max_passes + 1];  // seen[n]: the temperature after pass n
   seen[0] = temp;
   climate_pass r{};
   for (int32_t pass = 1; pass <= climate_max_passes; ++pass) {
-    r = climate_step(w, k, mlim, lumin, seen[pass - 1]);
+    r = climate_step(w, k, mlim, light, seen[pass - 1]);
     seen[pass] = r.temp;
     if (std::abs(r.temp - seen[pass - 1]) <= 1) return r;
     for (int32_t j = 0; j < pass; ++j) {
@@ -136,7 +138,7 @@ climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, float
       const int32_t period = pass - j;
       const int32_t before_last = climate_max_passes - 1;
       const int32_t at = before_last < pass ? before_last : j + (before_last - j) % period;
-      return climate_step(w, k, mlim, lumin, seen[at]);
+      return climate_step(w, k, mlim, light, seen[at]);
     }
   }
   return r;
@@ -150,13 +152,14 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   const uint8_t k = water_form(w, zin, zout);
   w.wkind = k;
   int32_t h = start_albedo(w.typ);
-  w.temp = world_temp(w.orbit, w.atmcls, w.typ, h, lumin);
+  const long double light = world_light(w.orbit, lumin);  // once per world
+  w.temp = world_temp_lit(light, w.atmcls, w.typ, h);
 
   const bool skipped = w.typ == 3 || w.typ == 20 || w.typ == 19 || w.grav <= 0;
   if (!skipped) {
     const int32_t a = static_cast<int32_t>(sqrtl(static_cast<long double>(lumin)) * 10);
     const float mlim = mol_limit(a, w.orbit, w.vesc);
-    const climate_pass last = climate_iterate(w, k, mlim, lumin, w.temp);
+    const climate_pass last = climate_iterate(w, k, mlim, light, w.temp);
     c = last.c;
     i = last.i;
     cl = last.cl;
@@ -182,14 +185,34 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   w.albedo = static_cast<uint8_t>(h);
 }
 
-int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin) {
-  const float f = spow(f32((1 - alb / 100.0L) / 0.7L), 0.25f);
+long double world_light(int32_t orbit, float lumin) {
+  return sqrtl(sqrtl(static_cast<long double>(lumin)) / (orbit / 10.0L));
+}
+
+namespace {
+
+// The albedo factor of the temperature, (1 - alb / 100) / 0.7 to the power
+// 0.25, for every albedo percent a world can have (0 .. 255); filled once by
+// the same expression.
+float albedo_factor(int32_t alb) {
+  auto expr = [](int32_t a) { return spow(f32((1 - a / 100.0L) / 0.7L), 0.25f); };
+  static const std::array<float, 256> table = fill_table<float, 256>(0, expr);
+  return alb >= 0 && alb < 256 ? table[alb] : expr(alb);
+}
+
+}  // namespace
+
+int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb) {
+  const float f = albedo_factor(alb);
   static constexpr float by_class[6] = {1.25f, 1.2f, 1.15f, 1.1f, 1.05f, 1.0f};
   float g = cls >= 1 && cls <= 6 ? by_class[cls - 1] : 1.0f;
   if (typ == 4) g = 2 * g;  // Hot House
-  const long double light = sqrtl(sqrtl(static_cast<long double>(lumin)) / (orbit / 10.0L));
   const float t = f32(light * 263 * f * g - 273);
   return static_cast<int32_t>(t);
+}
+
+int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin) {
+  return world_temp_lit(world_light(orbit, lumin), cls, typ, alb);
 }
 
 int32_t water_potential(int32_t diam, int32_t temp, float f) {
@@ -197,21 +220,46 @@ int32_t water_potential(int32_t diam, int32_t temp, float f) {
   long double x = r * r * (71 * static_cast<long double>(f));
   if (x > 10000) x = 10000;
   int32_t v = static_cast<int32_t>(x);
+  // Whole-number quotients: a real quotient of v lies at least 1/7 from the
+  // next whole number, so truncating it is the integer division.
   if (temp > 60)
-    v = static_cast<int32_t>(v / 100.0L);
+    v = v / 100;
   else if (temp > 50)
-    v = static_cast<int32_t>(v / 20.0L);
+    v = v / 20;
   else if (temp > 40)
-    v = static_cast<int32_t>(v / 10.0L);
+    v = v / 10;
   else if (temp > 35)
-    v = static_cast<int32_t>(v / 5.0L);
+    v = v / 5;
   else if (temp > 30)
-    v = static_cast<int32_t>(v / 3.5L);
+    v = 2 * v / 7;  // v / 3.5
   return std::min(v, 100);
 }
 
+namespace {
+
+// Temperatures of the ice and cloud tables; others take the expression.
+constexpr int32_t table_cold = -1024, table_hot = 1023;
+constexpr int32_t table_temps = table_hot - table_cold + 1;
+
+// ((55 - temp) / 90)^5 * 100 as a 32-bit real: the ice that a temperature allows.
+float ice_limit(int32_t temp) {
+  auto expr = [](int32_t t) { return f32(spow(f32((55 - t) / 90.0L), 5.0f) * 100.0L); };
+  static const std::array<float, table_temps> table = fill_table<float, table_temps>(table_cold, expr);
+  return temp >= table_cold && temp <= table_hot ? table[temp - table_cold] : expr(temp);
+}
+
+// e^x with x = (temp - offset) * 0.0698 as a 32-bit real, by temp - offset.
+long double cloud_exp(int32_t d) {
+  auto expr = [](int32_t v) { return expl(static_cast<long double>(f32(v * 0.0698L))); };
+  static const std::array<long double, table_temps> table =
+      fill_table<long double, table_temps>(table_cold, expr);
+  return d >= table_cold && d <= table_hot ? table[d - table_cold] : expr(d);
+}
+
+}  // namespace
+
 int32_t ice_cover(int32_t c, int32_t temp) {
-  float x = f32(spow(f32((55 - temp) / 90.0L), 5.0f) * 100.0L);
+  float x = ice_limit(temp);
   if (1.5L * c < x) x = f32(1.5L * c);
   if (x >= 100) return 100;
   return mround(x);
@@ -224,7 +272,7 @@ int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
   if (mlim > limit) return 0;
   const float x = f32((temp - offset) * 0.0698L);
   if (x >= 40) return 100;
-  const float y = f32(expl(static_cast<long double>(x)) * (c / 100.0L * 0.7L));
+  const float y = f32(cloud_exp(temp - offset) * (c / 100.0L * 0.7L));
   if (y >= 1) return 100;
   return mround_ext(y * 100.0L);
 }

@@ -24,6 +24,10 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin);
 void world_terran_refine(world_record& w, int32_t& c);
 // Mean surface temperature in whole degrees C; alb in percent.
 int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin);
+// The light factor of world_temp, sqrt(sqrt(lumin) / (orbit / 10)), fixed for
+// a world; world_temp_lit is world_temp with it worked out beforehand.
+long double world_light(int32_t orbit, float lumin);
+int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb);
 // Liquid-water potential, 0 .. 100; f is the world's atmret.
 int32_t water_potential(int32_t diam, int32_t temp, float f);
 // Ice cover percent from water percent c.

@@ -41,9 +41,108 @@ constexpr dice_row dice_table[world_dice_count] = {
     {94, 360, plain}, {95, 360, plain},
 };
 
+// Every draw of one roll as a (slot, faces) pair in draw order, split at the
+// nested roll: `before` ends with its inner roll(4, 1) (slot 0), `after`
+// starts behind its dice. A plain draw adds nothing to its value.
+struct dice_draw {
+  uint8_t slot;
+  uint16_t faces;
+  uint8_t plus;  // 1 for a die, 0 for a plain rnd_int draw
+};
+
+constexpr int32_t draws_of(const dice_row& r) {
+  return r.count == plain ? 1 : r.count;  // never called for the nested row
+}
+
+constexpr int32_t nested_row() {
+  for (int32_t i = 0; i < world_dice_count; ++i)
+    if (dice_table[i].count == nested) return i;
+  return -1;
+}
+
+constexpr int32_t count_draws(int32_t from, int32_t to) {
+  int32_t n = 0;
+  for (int32_t i = from; i < to; ++i) n += draws_of(dice_table[i]);
+  return n;
+}
+
+constexpr int32_t draws_before = count_draws(0, nested_row()) + 1;
+constexpr int32_t draws_after = count_draws(nested_row() + 1, world_dice_count);
+constexpr int32_t nested_inner_faces = 4;
+
+template <int32_t N>
+struct draw_list {
+  dice_draw d[N];
+};
+
+template <int32_t N>
+constexpr draw_list<N> make_draws(int32_t from, int32_t to, bool inner) {
+  draw_list<N> list{};
+  int32_t n = 0;
+  for (int32_t i = from; i < to; ++i) {
+    const dice_row& r = dice_table[i];
+    if (r.count == plain) {
+      list.d[n++] = {r.slot, r.faces, 0};
+    } else {
+      for (int32_t k = 0; k < r.count; ++k) list.d[n++] = {r.slot, r.faces, 1};
+    }
+  }
+  if (inner) list.d[n++] = {0, nested_inner_faces, 1};
+  return list;
+}
+
+constexpr draw_list<draws_before> before = make_draws<draws_before>(0, nested_row(), true);
+constexpr draw_list<draws_after> after =
+    make_draws<draws_after>(nested_row() + 1, world_dice_count, false);
+
+// Jump-ahead: the state j draws after s is mul[j] * s + add[j] (mod 2^32),
+// so every draw of a run can be made from the run's first state alone.
+constexpr int32_t max_jump = draws_before > draws_after ? draws_before : draws_after;
+struct jump_table {
+  uint32_t mul[max_jump + 1], add[max_jump + 1];
+};
+constexpr jump_table make_jumps() {
+  jump_table t{};
+  t.mul[0] = 1;
+  t.add[0] = 0;
+  for (int32_t j = 1; j <= max_jump; ++j) {
+    t.mul[j] = t.mul[j - 1] * 1103515245u;
+    t.add[j] = t.add[j - 1] * 1103515245u + 12345u;
+  }
+  return t;
+}
+constexpr jump_table jumps = make_jumps();
+
+constexpr uint32_t jump(uint32_t s, int32_t j) { return jumps.mul[j] * s + jumps.add[j]; }
+
+// Rolls the draws of one run from state s into `dice`; returns the last value.
+template <int32_t N>
+uint16_t roll_run(const draw_list<N>& list, uint32_t s, rarr<uint16_t, 1, 100>& dice) {
+  uint16_t v[N];
+  for (int32_t j = 0; j < N; ++j)  // independent draws
+    v[j] = static_cast<uint16_t>(rnd_scale_u(jump(s, j + 1), list.d[j].faces - 1u) + list.d[j].plus);
+  for (int32_t j = 0; j < N; ++j)
+    if (list.d[j].slot != 0) dice[list.d[j].slot] = static_cast<uint16_t>(dice[list.d[j].slot] + v[j]);
+  return v[N - 1];
+}
+
 }  // namespace
 
 void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
+  for (uint16_t& d : dice) d = 0;
+  const uint32_t s = static_cast<uint32_t>(seed);
+  // The run up to the nested roll(6, roll(4, 1)), its inner roll last.
+  const uint16_t k = roll_run(before, s, dice);
+  const uint32_t s_nested = jump(s, draws_before);
+  uint16_t sum = 0;
+  for (uint16_t i = 1; i <= k; ++i)
+    sum = static_cast<uint16_t>(sum + rnd_scale_u(jump(s_nested, i), dice_table[nested_row()].faces - 1u) + 1);
+  dice[dice_table[nested_row()].slot] = sum;
+  roll_run(after, jump(s_nested, k), dice);
+}
+
+// The roll as the table reads, one draw after another from rnd_seed.
+void world_roll_sequential(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
   const uint32_t saved = rnd_seed;
   rnd_seed = static_cast<uint32_t>(seed);
   for (const dice_row& r : dice_table) {

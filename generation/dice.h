@@ -10,7 +10,11 @@ constexpr int32_t world_dice_count = 95;  // slots 1 .. 95; 96 .. 100 stay 0
 
 // Fills slots 1 .. 95 of `dice` from `seed` in the fixed draw order;
 // rnd_seed is left as it was found.
+// Slots 96 .. 100 are set to 0.
 void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice);
+// The same roll drawn one value after another through rnd_seed (the
+// definition the fast roll is checked against).
+void world_roll_sequential(int32_t seed, rarr<uint16_t, 1, 100>& dice);
 
 // Slot k of a world's dice, as a signed value for the arithmetic of the steps.
 inline int32_t wslot(const world_record& w, int32_t k) { return w.dice[k]; }

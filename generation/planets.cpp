@@ -101,8 +101,15 @@ void sys_generate(sysrec& sys) {
   sys.vis = false;
 
   star_record& star = sys.star;
-  rnd_seed = static_cast<uint32_t>(sys.id);
-  star_generate(star);
+  if (sys.starsgen) {
+    // The same seed would give the same stars: go on from where they ended.
+    rnd_seed = sys.starstate;
+  } else {
+    rnd_seed = static_cast<uint32_t>(sys.id);
+    star_generate(star);
+    sys.starstate = rnd_seed;
+    sys.starsgen = true;
+  }
   star.npln[2] = 0;
   star.npln[3] = 0;
   star.name = sys.name;

@@ -6,12 +6,6 @@
 #include "base/maths.h"
 #include "universe/records.h"
 
-uint16_t roll(uint16_t n, uint16_t k) {
-  uint16_t sum = 0;
-  for (uint16_t i = 0; i < k; ++i) sum = static_cast<uint16_t>(sum + rnd_int(n) + 1);
-  return sum;
-}
-
 float spow(float base, float exponent) {
   if (base <= 0) return 0;
   long double b = base, e = exponent;
@@ -133,4 +127,6 @@ void sys_stars(sysrec& sys) {
   if (sys.gen) return;
   rnd_seed = static_cast<uint32_t>(sys.id);
   star_generate(sys.star);
+  sys.starstate = rnd_seed;
+  sys.starsgen = true;
 }

@@ -2,10 +2,12 @@
 // minerals, moons, orbit shape and tilt of a world, from its dice.
 #include "generation/world_chars.h"
 
+#include <array>
 #include <cmath>
 
 #include "base/maths.h"
 #include "generation/dice.h"
+#include "generation/gen_tables.h"
 #include "generation/stars.h"
 
 namespace {
@@ -207,9 +209,11 @@ void world_minerals(world_record& w, int32_t diam, uint8_t dens) {
   if (x > 120) x = 120.0f;
   for (int32_t i = 1; i <= 5; ++i) {
     const int32_t cap = mineral_cap[i - 1];
-    int32_t v = static_cast<int32_t>(wslot(w, 87 + i) + static_cast<long double>(x) - 60);
+    // slot + x - 60 is exact in doubles as in extended precision (x has 24
+    // significant bits, at most 120, at least 1/2000 when not 0).
+    int32_t v = static_cast<int32_t>(wslot(w, 87 + i) + static_cast<double>(x) - 60);
     if (v < 1) v = 1;
-    if (v > cap) v = static_cast<int32_t>((v - cap) / 5.0L) + cap;
+    if (v > cap) v = (v - cap) / 5 + cap;  // a whole-number quotient of positives
     if (v > 100) v = 100;
     w.mineral[i] = static_cast<uint8_t>(v);
   }
@@ -282,10 +286,29 @@ uint8_t world_tilt(const world_record& w) {
   return 0;
 }
 
+namespace {
+
+// (slot 47 - 1) / 100 to the power 0.077, by slot value (the slot is 2 .. 100).
+float incl_slot_factor(int32_t slot) {
+  auto expr = [](int32_t s) { return spow(f32((s - 1) / 100.0L), 0.077f); };
+  static const std::array<float, 128> table = fill_table<float, 128>(0, expr);
+  return slot >= 0 && slot < 128 ? table[slot] : expr(slot);
+}
+
+// (o / 10)^0.2 by orbit o, tenths of AU for planets, thousands of km for moons.
+float incl_orbit_factor(int32_t o) {
+  constexpr int32_t size = 4096;
+  auto expr = [](int32_t v) { return spow(f32(v / 10.0L), 0.2f); };
+  static const std::array<float, size> table = fill_table<float, size>(0, expr);
+  return o >= 0 && o < size ? table[o] : expr(o);
+}
+
+}  // namespace
+
 uint8_t world_incl(const world_record& w, int32_t o) {
-  const float b = spow(f32((wslot(w, 47) - 1) / 100.0L), 0.077f);
+  const float b = incl_slot_factor(wslot(w, 47));
   const float one_less = f32(1.0L - b);
-  float c = f32(spow(f32(o / 10.0L), 0.2f) * (28.65L * one_less));
+  float c = f32(incl_orbit_factor(o) * (28.65L * one_less));
   if (c > 180) c = 180.0f;
   return static_cast<uint8_t>(mround(c));
 }

@@ -49,3 +49,26 @@ TEST(WorldDice, SlotsAreDrawnInTheFixedOrder) {
   // Slots 96 .. 100 are not rolled.
   for (int32_t k = 96; k <= 100; ++k) EXPECT_EQ(dice[k], 0) << k;
 }
+
+TEST(WorldDice, JumpAheadRollEqualsTheDrawByDrawRoll) {
+  // Seeds of every kind: small, the world-seed range, the whole 32 bits, and
+  // each count of the nested roll's dice.
+  uint32_t x = 2463534242u;
+  auto next = [&x] {  // xorshift, independent of the generator under test
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  int32_t nested_counts[5] = {};
+  for (int32_t i = 0; i < 200000; ++i) {
+    const int32_t seed = i < 1000 ? i : static_cast<int32_t>(next());
+    rarr<uint16_t, 1, 100> fast{}, slow{};
+    world_roll(seed, fast);
+    world_roll_sequential(seed, slow);
+    ASSERT_EQ(fast, slow) << "seed " << seed;
+    // roll(6, k) of slot 68 lies in k .. 6k: enough to see that 1 .. 4 dice occur.
+    nested_counts[(slow[68] + 5) / 6] += 1;
+  }
+  for (int32_t k = 1; k <= 4; ++k) EXPECT_GT(nested_counts[k], 0) << k;
+}

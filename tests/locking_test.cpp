@@ -1,6 +1,7 @@
 // System locking: counting, the locked-system list, release and
 // regeneration of the bodies.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <memory>
@@ -168,6 +169,29 @@ TEST(Locking, ALaterLockRegeneratesTheSameBodies) {
     expect_same_bodies(first, *s);
     sys_unlock(s);
     sys_unlock(w[(i + 1) % 4]);
+  }
+}
+
+TEST(Locking, UnlockingGivesBackAllTheMemoryLockingTook) {
+  // Bytes in use by the heap, as the allocator counts them (0 where an
+  // instrumented allocator replaces it; the capacity checks hold anyway).
+  auto in_use = [] { return mallinfo2().uordblks; };
+  const std::vector<int32_t> ids = seeds_with_planets(3);
+  lock_world w({ids[0], ids[1], ids[2]});
+  for (size_t i = 0; i < 3; ++i) {
+    sysrec* s = w[i];
+    const size_t before = in_use();
+    for (int32_t round = 0; round < 3; ++round) {
+      sys_lock(s);
+      ASSERT_GT(s->plns.size(), 0u);
+      if (before != 0) {
+        EXPECT_GT(in_use(), before);
+      }
+      sys_unlock(s);
+      EXPECT_EQ(s->plns.capacity(), 0u);
+      EXPECT_EQ(s->objs.capacity(), 0u);
+      EXPECT_EQ(in_use(), before) << "round " << round << " of " << s->name;
+    }
   }
 }
 

@@ -120,3 +120,88 @@ TEST(Vectors, CubeHoldsLowerFacesOnly) {
   vectyp p{2, 0.5, 0.5};
   EXPECT_NE(in_cube(p, {1, 0.5, 0.5}, 1), in_cube(p, {3, 0.5, 0.5}, 1));
 }
+
+namespace {
+
+// The generator's integer draw as first written: the product in extended
+// precision rounded by the floating-point unit.
+int32_t rnd_int_by_fpu(uint32_t seed_after, int32_t n) {
+  long double r = static_cast<double>(seed_after) / 4294967296.0;
+  return static_cast<int32_t>(std::llrint(r * static_cast<long double>(static_cast<int64_t>(n) - 1)));
+}
+
+uint32_t xorshift(uint32_t& x) {
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  return x;
+}
+
+}  // namespace
+
+TEST(Random, IntegerDrawEqualsTheExtendedPrecisionFormula) {
+  // Every face count the generators use against many seeds, the exact
+  // halves (ties) and the edges of both ranges, then random pairs.
+  const int32_t ns[] = {INT32_MIN, INT32_MIN + 1, -7, -1, 0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 19, 20, 25, 30,
+                        40, 48, 50, 70, 75, 80, 90, 100, 200, 360, 600, 700, 950, 999, 1000,
+                        1000000000, INT32_MAX - 1, INT32_MAX};
+  const uint32_t edges[] = {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xC0000000u, 0x40000000u,
+                            0xFFFFFFFEu, 0xFFFFFFFFu};
+  uint32_t x = 88172645u;
+  int64_t checked = 0;
+  for (int32_t n : ns) {
+    for (uint32_t s : edges) ASSERT_EQ(rnd_scale(s, n), rnd_int_by_fpu(s, n)) << s << " " << n;
+    for (int32_t i = 0; i < 100000; ++i, ++checked) {
+      const uint32_t s = xorshift(x);
+      ASSERT_EQ(rnd_scale(s, n), rnd_int_by_fpu(s, n)) << s << " " << n;
+    }
+  }
+  for (int32_t i = 0; i < 3000000; ++i, ++checked) {
+    const uint32_t s = xorshift(x);
+    const int32_t n = static_cast<int32_t>(xorshift(x));
+    ASSERT_EQ(rnd_scale(s, n), rnd_int_by_fpu(s, n)) << s << " " << n;
+  }
+  // Ties: seed * (n - 1) an odd multiple of 2^31.
+  for (int32_t n = 2; n < 4096; ++n) {
+    const uint32_t s = 0x80000000u >> __builtin_ctz(static_cast<uint32_t>(n - 1));
+    ASSERT_EQ(rnd_scale(s, n), rnd_int_by_fpu(s, n)) << s << " " << n;
+    ASSERT_EQ(rnd_scale(3 * s, n), rnd_int_by_fpu(3 * s, n)) << 3 * s << " " << n;
+  }
+  EXPECT_GT(checked, 6000000);
+  // rnd_int is the draw of the advanced seed.
+  rnd_seed = 77;
+  EXPECT_EQ(rnd_int(1000), rnd_int_by_fpu(rnd_next(77), 1000));
+}
+
+TEST(Rounding, MroundInDoublesEqualsTheExtendedPrecisionDefinition) {
+  // Values next to the critical fractions (.4, .5, .6 and the 1e-5 window
+  // above .5), whole numbers, both signs and magnitudes up to and past 2^31,
+  // then random doubles of every exponent.
+  const double fracs[] = {0.0, 0.1, 0.4, 0.5, 0.50001, 0.6, 0.9, 0.99999, 0.45, 0.35};
+  const double ints[] = {0, 1, 2, 3, 4, 7, 100, 12345, 1048575, 2147483646, 2147483647, 2147483648.0,
+                         4294967296.0, 1e15, 4503599627370495.0};
+  int64_t checked = 0;
+  for (double i : ints)
+    for (double f : fracs)
+      for (double sign : {1.0, -1.0}) {
+        const double v0 = sign * (i + f);
+        // The neighbouring doubles, then steps of 1e-8 across the 1e-6 window.
+        double v = v0;
+        for (int32_t k = 0; k < 40; ++k) v = std::nextafter(v, -1e300);
+        for (int32_t k = 0; k <= 80; ++k, ++checked, v = std::nextafter(v, 1e300))
+          ASSERT_EQ(mround(v), mround_extended(v)) << v;
+        for (int32_t k = -300; k <= 300; ++k, ++checked)
+          ASSERT_EQ(mround(v0 + k * 1e-8), mround_extended(v0 + k * 1e-8)) << v0 + k * 1e-8;
+      }
+  uint32_t x = 521288629u;
+  for (int32_t i = 0; i < 4000000; ++i, ++checked) {
+    // A random value below 2^40 with a random number of fraction bits.
+    const uint64_t bits = (static_cast<uint64_t>(xorshift(x)) << 32) | xorshift(x);
+    const double v = static_cast<double>(static_cast<int64_t>(bits >> 24) - (int64_t{1} << 39)) /
+                     static_cast<double>(int64_t{1} << (xorshift(x) % 40));
+    ASSERT_EQ(mround(v), mround_extended(v)) << v;
+    const double w = (xorshift(x) % 2000000) / 1000.0 - 1000.0;  // three decimals
+    ASSERT_EQ(mround(w), mround_extended(w)) << w;
+  }
+  EXPECT_GT(checked, 4200000);
+}

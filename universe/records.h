@@ -392,6 +392,11 @@ struct sysrec {
   vectyp pos;     // galaxy units, whole-numbered
   vectyp galpos;  // copy of the galaxy's pos
   star_record star;
+  // The generator state right after the stars were generated from `id`
+  // (valid when `starsgen`), so that generating the bodies goes on from
+  // there without generating the same stars again.
+  uint32_t starstate{};
+  bool starsgen{};
   aprec plns;                                // empty unless gen
   std::vector<std::unique_ptr<cbtyp>> objs;  // display objects, owned
   std::unique_ptr<lstitem> lck;              // item in the locked-system list
