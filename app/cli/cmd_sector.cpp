@@ -88,7 +88,7 @@ int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bo
 int cli_sector_children(std::ostream& out, std::ostream& err, const std::string& text, bool json) {
   univ_rec univ;
   startup_universe(univ);
-  qtrnode* node = sector_node(univ, text);
+  qtrnode* node = qtr_find_text(univ, text);
   if (!node) {
     err << "kesh-cli: no sector for node '" << text << "'\n";
     return 1;
