@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 
 namespace {
 
@@ -34,10 +35,39 @@ bool parse_size(const std::string& text, int32_t* w, int32_t* h) {
   return true;
 }
 
-}  // namespace
+// A usage error: one line, and where to read more ("kesh-cli --help" when
+// no command was recognised).
+int usage_error(const CLI::App* command, const std::string& msg) {
+  std::cerr << "kesh-cli: " << msg << "\nrun 'kesh-cli " << (command ? command->get_name() + " " : "")
+            << "--help'\n";
+  return cli_usage;
+}
 
-int main(int argc, char** argv) {
+// The command the parser reached, or nullptr.
+const CLI::App* parsed_command(const CLI::App& app) {
+  const std::vector<CLI::App*> seen = app.get_subcommands();
+  return seen.empty() ? nullptr : seen.front();
+}
+
+// Help on kesh-cli, or on one command for `kesh-cli help COMMAND`.
+int help(const CLI::App& app, const std::string& topic) {
+  if (topic.empty()) {
+    // app.help() would describe the selected command, "help" itself.
+    std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+  } else {
+    const CLI::App* command = nullptr;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      if (sub->get_name() == topic) command = sub;
+    if (!command) return usage_error(nullptr, "no command '" + cli_echo(topic) + "'");
+    std::cout << command->help(app.get_name());
+  }
+  return cli_done;
+}
+
+// The command itself: parses, runs it and answers its exit status.
+int run(int argc, char** argv) {
   CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
+  app.name("kesh-cli");
   app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);
   app.require_subcommand(1, 1);
 
@@ -46,6 +76,7 @@ int main(int argc, char** argv) {
 
   auto* report = app.add_subcommand("report", "Distance and neighbour report of a system (default code when absent)");
   report->add_option("CODE", code, "System code");
+  report->add_flag("--json", json, "Write JSON: distances in light years, neighbours with their worlds");
 
   auto* sector = app.add_subcommand("sector", "The systems of a sector node");
   sector->add_option("NODE", node, "Packed node path, such as B0 or 2Abcqc3BO")->required();
@@ -57,6 +88,8 @@ int main(int argc, char** argv) {
 
   auto* bodies = app.add_subcommand("bodies", "The fact pages of every planet and moon");
   bodies->add_option("CODE", code, "System code")->required();
+  bool generated = false;
+  bodies->add_flag("--generated", generated, "Give the generated name of each body beside its display name");
 
   auto* objects = app.add_subcommand("objects", "Display objects moved to a simulated time");
   objects->add_option("CODE", code, "System code")->required();
@@ -69,29 +102,35 @@ int main(int argc, char** argv) {
   render->add_option("--time", time_text, "Simulated time in seconds");
   render->add_option("--size", size_text, "Picture size WxH (default 800x800)");
 
+  std::string topic;
+  auto* help_cmd = app.add_subcommand("help", "Help on kesh-cli or on one command");
+  help_cmd->add_option("COMMAND", topic, "Command name");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    std::cerr << "kesh-cli: " << e.what() << "\n" << app.help();
-    return 2;
+    const CLI::App* command = parsed_command(app);
+    if (!command && argc < 2) return usage_error(nullptr, "no command given");
+    if (!command && argv[1][0] != '-') return usage_error(nullptr, "no command '" + cli_echo(argv[1]) + "'");
+    return usage_error(command, e.what());
   }
 
-  auto usage = [&](const std::string& msg) {
-    std::cerr << "kesh-cli: " << msg << "\n" << app.help();
-    return 2;
-  };
+  auto usage = [&](const std::string& msg) { return usage_error(parsed_command(app), msg); };
   std::optional<double> time;
   if (!time_text.empty() || objects->count("--time") || render->count("--time")) {
     time = parse_seconds(time_text);
-    if (!time) return usage("--time needs a finite number of seconds, not '" + time_text + "'");
+    if (!time) return usage("--time needs a finite number of seconds, not '" + cli_echo(time_text) + "'");
   }
 
-  if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
+  if (*help_cmd) return help(app, topic);
+  if (*report)
+    return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt,
+                      json);
   if (*sector) return cli_sector(std::cout, std::cerr, node, json);
   if (*system) return cli_system(std::cout, std::cerr, code, json);
-  if (*bodies) return cli_bodies(std::cout, std::cerr, code);
+  if (*bodies) return cli_bodies(std::cout, std::cerr, code, generated);
   if (*objects) return cli_objects(std::cout, std::cerr, code, time, json);
   if (*render) {
     cli_render_args args;
@@ -99,8 +138,16 @@ int main(int argc, char** argv) {
     args.out_file = out_file;
     args.time = time;
     if (!size_text.empty() && !parse_size(size_text, &args.width, &args.height))
-      return usage("--size needs WxH with sides from 1 to 16384, not '" + size_text + "'");
+      return usage("--size needs WxH with sides from 1 to 16384, not '" + cli_echo(size_text) + "'");
     return cli_render(std::cout, std::cerr, args);
   }
   return usage("no command");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Every answer goes to standard output; a write that failed there (a full
+  // disk, a write error) is status 3, never success.
+  return cli_finish(std::cout, std::cerr, run(argc, argv));
 }

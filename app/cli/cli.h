@@ -1,6 +1,6 @@
 // app/cli/cli.h - the commands of kesh-cli. Each writes its answer to `out`
-// and its complaints to `err` and returns the exit status (0 done, 1 the code
-// or node names nothing, 2 usage).
+// and its complaints to `err` and returns the exit status (cli_out.h: 0 done,
+// 1 the code or node names nothing, 3 a file could not be written).
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -9,16 +9,18 @@
 
 struct cli_render_args {
   std::string code;
-  std::string out_file;
+  std::string out_file;  // "-": the PNG goes to `out`
   std::optional<double> time;  // simulated seconds; the viewer's start time when absent
   int32_t width = 800;
   int32_t height = 800;
 };
 
-int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code);
+int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code,
+               bool json = false);
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json);
-int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code);
+// generated: the heading gives the generator's name after the display name.
+int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);

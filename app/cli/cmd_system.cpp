@@ -1,9 +1,12 @@
 // app/cli/cmd_system.cpp - `kesh-cli system CODE [--json]`: a locked system
 // with its stars, planets, belts and moons.
+#include <cstdio>
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_json.h"
+#include "app/cli/cli_names.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
 #include "galaxy/locking.h"
@@ -18,10 +21,12 @@ cli_json int_array(const rarr<T, LO, HI>& a, int32_t first, int32_t last) {
   return out;
 }
 
-// The world fields, in the order of the record.
-cli_json world_json(const world_record& w) {
+// The world fields, in the order of the record; `display_name` beside the
+// generated `name` (null for belts and rings).
+cli_json world_json(const world_record& w, const cli_world_name& n) {
   cli_json j;
-  j["name"] = w.name;
+  j["name"] = n.generated;
+  j["display_name"] = n.display ? cli_json(*n.display) : cli_json(nullptr);
   j["stno"] = w.stno;
   j["diam"] = w.diam;
   j["dens"] = w.dens;
@@ -56,8 +61,8 @@ cli_json world_json(const world_record& w) {
   return j;
 }
 
-cli_json planet_json(const planet_record& p) {
-  cli_json j = world_json(p);
+cli_json planet_json(const planet_record& p, const std::vector<cli_world_name>& names) {
+  cli_json j = world_json(p, *cli_name_of(names, &p));
   j["nmoons"] = p.nmoons;
   cli_json unusual = cli_json::array();
   for (int32_t k = 1; k <= unusual_count; ++k)
@@ -65,7 +70,7 @@ cli_json planet_json(const planet_record& p) {
   j["unusual"] = std::move(unusual);
   cli_json moons = cli_json::array();
   for (const moon_record& m : p.moons) {
-    cli_json mj = world_json(m);
+    cli_json mj = world_json(m, *cli_name_of(names, &m));
     mj["plnidx"] = m.plnidx;
     mj["orbk"] = m.orbk;
     moons.push_back(std::move(mj));
@@ -74,7 +79,7 @@ cli_json planet_json(const planet_record& p) {
   return j;
 }
 
-void write_json(std::ostream& out, const sysrec& sys) {
+void write_json(std::ostream& out, const sysrec& sys, const std::vector<cli_world_name>& names) {
   cli_json j;
   j["name"] = sys.name;
   j["id"] = sys.id;
@@ -86,44 +91,58 @@ void write_json(std::ostream& out, const sysrec& sys) {
   j["bodycnt"] = sys.bodycnt;
   j["starcnt"] = sys.starcnt;
   cli_json planets = cli_json::array();
-  for (const planet_record& p : sys.plns) planets.push_back(planet_json(p));
+  for (const planet_record& p : sys.plns) planets.push_back(planet_json(p, names));
   j["planets"] = std::move(planets);
   out << j.dump() << "\n";
 }
 
 bool is_belt(uint8_t typ) { return typ >= wt_nickel_iron && typ <= wt_icy; }
 
-// The main facts of a planet or moon, without the line end.
-void write_world(std::ostream& out, const world_record& w) {
-  out << w.name << ": " << type_names[w.typ];
-  if (w.typ == wt_ring) return;
-  out << ", " << w.diam << " km, " << w.mass << " Earth masses, " << w.grav << " g, "
-      << atm_names[w.atmcls] << " (" << w.press << " atm) " << comp_names[w.comp] << ", water "
-      << water_names[w.wkind] << " " << int32_t(w.water) << "%, ice " << int32_t(w.ice)
-      << "%, clouds " << int32_t(w.cloud) << "%, " << w.temp << " \u00B0C, day " << w.rot << " h";
+// "Dua Una (generated 2-1)", or the generated name alone for a world the
+// viewer does not show.
+std::string both_names(const cli_world_name& n) {
+  return n.display ? *n.display + " (generated " + n.generated + ")" : n.generated;
 }
 
-void write_text(std::ostream& out, const sysrec& sys) {
+// The facts of a planet or moon with their units, without the line end.
+void write_world(std::ostream& out, const world_record& w) {
+  out << type_names[w.typ];
+  if (w.typ == wt_ring) return;
+  out << ", diameter " << w.diam << " km, density " << w.dens / 10.0 << " of Earth's, mass " << w.mass
+      << " Earth masses, gravity " << w.grav << " g, escape velocity " << w.vesc / 100000.0
+      << " km/s, atmosphere " << atm_names[w.atmcls] << " " << w.press << " atm "
+      << comp_names[w.comp] << ", water " << water_names[w.wkind] << ": liquid " << int32_t(w.water)
+      << " %, ice " << int32_t(w.ice) << " %, clouds " << int32_t(w.cloud) << " %, albedo "
+      << int32_t(w.albedo) << " %, mean temperature " << w.temp << " \u00B0C, day " << w.rot
+      << " h, axial tilt " << int32_t(w.tilt) << "\u00B0, eccentricity " << w.ecc / 1000.0
+      << ", inclination " << int32_t(w.incl) << "\u00B0";
+}
+
+void write_text(std::ostream& out, const sysrec& sys, const std::vector<cli_world_name>& names) {
   const star_record& st = sys.star;
-  out << "System " << sys.name << "  id " << sys.id << "  node "
-      << (sys.node ? sys.node->name : std::string()) << "  planets " << sys.plncnt
-      << "  planets and moons " << sys.pmcnt << "\n";
+  out << "System " << sys.name << ": id " << sys.id << ", node "
+      << (sys.node ? sys.node->name : std::string()) << ", " << int32_t(st.nstars) << " star(s), "
+      << sys.plncnt << " planets and belts, " << sys.pmcnt << " planets, belts and moons\n";
+  char pos[100];
+  std::snprintf(pos, sizeof pos, "%.17g, %.17g, %.17g", sys.pos.x, sys.pos.y, sys.pos.z);
+  out << "Position: " << pos << " galaxy units (500 to the light year)\n";
   for (int32_t i = 1; i <= st.nstars && i <= 3; ++i) {
-    out << "Star " << i << ": kind " << int32_t(st.kind[i]) << " (" << kind_names[st.kind[i]]
-        << int32_t(st.digit[i]) << "), mass " << st.mass[i] << ", luminosity " << st.lum[i]
-        << ", temperate zone " << st.zin[i] / 10.0 << " .. " << st.zout[i] / 10.0 << " AU";
+    out << "Star " << i << ": " << kind_names[st.kind[i]] << int32_t(st.digit[i]) << " (kind "
+        << int32_t(st.kind[i]) << "), mass " << st.mass[i] << " solar masses, luminosity "
+        << st.lum[i] << " solar (effective " << st.efflum[i] << "), temperate zone "
+        << st.zin[i] / 10.0 << " .. " << st.zout[i] / 10.0 << " AU";
     if (i > 1) out << ", " << st.sep[i] / 10.0 << " AU from the primary";
-    out << ", " << int32_t(st.npln[i]) << " planets\n";
+    out << ", " << int32_t(st.npln[i]) << " planets and belts\n";
   }
   for (const planet_record& p : sys.plns) {
-    out << "  " << p.orbit / 10.0 << " AU ";
+    out << "  " << both_names(*cli_name_of(names, &p)) << " at " << p.orbit / 10.0 << " AU round star "
+        << p.stno + 1 << ": ";
     if (is_belt(p.typ)) {
-      out << p.name << ": asteroid belt, " << type_names[p.typ] << ", width "
-          << belt_width[p.diam] << " AU\n";
+      out << "asteroid belt, " << type_names[p.typ] << ", width " << belt_width[p.diam] << " AU\n";
       continue;
     }
     write_world(out, p);
-    const char* sep = "; ";
+    const char* sep = "; unusual: ";
     for (int32_t k = 1; k <= unusual_count; ++k) {
       if (!unusual_test(p.unusual, k)) continue;
       out << sep << unusual_names[k];
@@ -131,7 +150,7 @@ void write_text(std::ostream& out, const sysrec& sys) {
     }
     out << "\n";
     for (const moon_record& m : p.moons) {
-      out << "    moon at " << m.orbk << " thousand km ";
+      out << "    " << both_names(*cli_name_of(names, &m)) << ", moon at " << m.orbk << " thousand km: ";
       write_world(out, m);
       out << "\n";
     }
@@ -145,11 +164,12 @@ int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bo
   startup_universe(univ);
   sysrec* sys = sys_lock(startup_find(univ, code));
   if (!sys) {
-    err << "kesh-cli: no system for code '" << code << "'\n";
-    return 1;
+    cli_no_system(err, code);
+    return cli_nothing;
   }
-  if (json) write_json(out, *sys);
-  else write_text(out, *sys);
+  const std::vector<cli_world_name> names = cli_world_names(sys);
+  if (json) write_json(out, *sys, names);
+  else write_text(out, *sys, names);
   sys_unlock(sys);
-  return 0;
+  return cli_done;
 }
