@@ -11,6 +11,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
+#include "base/log.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool parse_size(const std::string& text, int32_t* w, int32_t* h) {
 int usage_error(const CLI::App* command, const std::string& msg) {
   std::cerr << "kesh-cli: " << msg << "\nrun 'kesh-cli " << (command ? command->get_name() + " " : "")
             << "--help'\n";
-  return cli_usage;
+  return exit_usage;
 }
 
 // The command the parser reached, or nullptr.
@@ -61,7 +62,7 @@ int help(const CLI::App& app, const std::string& topic) {
     if (!command) return usage_error(nullptr, "no command '" + cli_echo(topic) + "'");
     std::cout << command->help(app.get_name());
   }
-  return cli_done;
+  return exit_done;
 }
 
 // The command itself: parses, runs it and answers its exit status.
@@ -147,6 +148,9 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fatal error inside a command is logged beside the program, never into
+  // whatever directory the command runs in.
+  log_setname("kesh-cli.log");
   // Every answer goes to standard output; a write that failed there (a full
   // disk, a write error) is status 3, never success.
   return cli_finish(std::cout, std::cerr, run(argc, argv));

@@ -14,14 +14,15 @@
 
 #include "base/files.h"
 #include "images/bmp.h"
+#include "base/shutdown.h"
 #include "images/imglib.h"
 #include "images/png.h"
 
 namespace {
 
-int imgcat_fail(const std::string& file, const char* why) {
+int imgcat_fail(const std::string& file, const char* why, int code = exit_nothing) {
   std::fprintf(stderr, "kesh-imgcat: %s: %s\n", file.c_str(), why);
-  return 1;
+  return code;
 }
 
 // Why no format accepts the file: the reason of the reader whose signature
@@ -70,12 +71,12 @@ int main(int argc, char** argv) {
       file = argv[i];
     } else {
       std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
-      return 2;
+      return exit_usage;
     }
   }
   if (file.empty()) {
     std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
-    return 2;
+    return exit_usage;
   }
 
   img_init();
@@ -130,7 +131,7 @@ int main(int argc, char** argv) {
   if (!imgcat_write(header.data(), header.size()) || !imgcat_write(data, bytes) ||
       std::fflush(stdout) != 0) {
     std::fprintf(stderr, "kesh-imgcat: cannot write standard output: %s\n", std::strerror(errno));
-    return 3;  // output could not be written
+    return exit_output;
   }
   return 0;
 }

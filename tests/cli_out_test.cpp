@@ -51,12 +51,12 @@ TEST(CliOut, EchoedInputIsCutAtEightyCharacters) {
 }
 
 TEST(CliOut, LostOutputIsStatusThreeWithTheReason) {
-  for (int status : {cli_done, cli_nothing}) {
+  for (int status : {exit_done, exit_nothing}) {
     full_buf buf(10);
     std::ostream out(&buf);
     out << "more than ten bytes of answer\n";
     std::ostringstream err;
-    EXPECT_EQ(cli_finish(out, err, status), cli_unwritten);
+    EXPECT_EQ(cli_finish(out, err, status), exit_output);
     EXPECT_EQ(err.str(), "kesh-cli: cannot write standard output: No space left on device\n");
   }
   // Written whole: the command's own status, nothing said.
@@ -64,6 +64,6 @@ TEST(CliOut, LostOutputIsStatusThreeWithTheReason) {
   std::ostream out(&buf);
   out << "a short answer\n";
   std::ostringstream err;
-  EXPECT_EQ(cli_finish(out, err, cli_nothing), cli_nothing);
+  EXPECT_EQ(cli_finish(out, err, exit_nothing), exit_nothing);
   EXPECT_EQ(err.str(), "");
 }

@@ -27,5 +27,5 @@ int cli_finish(std::ostream& out, std::ostream& err, int status) {
   const int why = errno;
   err << "kesh-cli: cannot write standard output: "
       << (why ? std::strerror(why) : "write error") << "\n";
-  return cli_unwritten;
+  return exit_output;
 }

@@ -5,11 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-// Exit statuses (the README lists them).
-constexpr int cli_done = 0;
-constexpr int cli_nothing = 1;    // the code or node names nothing
-constexpr int cli_usage = 2;      // bad command, option or value
-constexpr int cli_unwritten = 3;  // the answer could not be written
+#include "base/shutdown.h"  // the exit statuses: exit_done, exit_nothing, exit_usage, exit_output
 
 // The longest input echoed in a message, in characters.
 constexpr size_t cli_echo_max = 80;
@@ -24,5 +20,5 @@ void cli_no_system(std::ostream& err, const std::string& code);
 
 // Flushes out and answers status, or, when anything written to out was lost
 // (a full disk, a closed pipe, an unwritable file), writes the reason to err
-// and answers cli_unwritten.
+// and answers exit_output.
 int cli_finish(std::ostream& out, std::ostream& err, int status);

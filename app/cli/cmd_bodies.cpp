@@ -21,7 +21,7 @@ int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bo
   sysrec* sys = startup_find(univ, code);
   if (!sys) {
     cli_no_system(err, code);
-    return cli_nothing;
+    return exit_nothing;
   }
   // As the viewer: locked, display objects built and placed at the start time.
   univ.cursys = sys_lock(sys);
@@ -44,5 +44,5 @@ int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bo
     }
   }
   sys_unlock(sys);
-  return cli_done;
+  return exit_done;
 }

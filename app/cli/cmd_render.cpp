@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "app/picture.h"
 #include "base/fpu.h"
+#include "base/shutdown.h"
 #include "graphics/primitives.h"
 #include "images/png_write.h"
 #include "galaxy/locking.h"
@@ -55,15 +56,15 @@ int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args
     std::vector<uint8_t> bytes;
     if (!png_encode(pic, &bytes)) {
       err << "kesh-cli: the picture cannot be encoded\n";
-      return cli_unwritten;
+      return exit_output;
     }
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return cli_done;  // the caller's cli_finish checks that it was written
+    return exit_done;  // the caller's cli_finish checks that it was written
   }
   int32_t why = 0;
   if (!png_write_file(args.out_file, pic, &why)) {
     err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "': " << std::strerror(why) << "\n";
-    return cli_unwritten;
+    return exit_output;
   }
-  return cli_done;
+  return exit_done;
 }

@@ -48,13 +48,13 @@ int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::st
   univ.cursys = startup_find(univ, code.value_or(default_code));
   if (!univ.cursys) {
     err << "Error: No initial star\n";
-    return cli_nothing;
+    return exit_nothing;
   }
   if (json) {
     write_json(out, univ, *univ.cursys);
-    return cli_done;
+    return exit_done;
   }
   report_distances(out, univ, *univ.cursys);
   report_neighbours(out, *univ.cursys);
-  return cli_done;
+  return exit_done;
 }

@@ -165,11 +165,11 @@ int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bo
   sysrec* sys = sys_lock(startup_find(univ, code));
   if (!sys) {
     cli_no_system(err, code);
-    return cli_nothing;
+    return exit_nothing;
   }
   const std::vector<cli_world_name> names = cli_world_names(sys);
   if (json) write_json(out, *sys, names);
   else write_text(out, *sys, names);
   sys_unlock(sys);
-  return cli_done;
+  return exit_done;
 }
