@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "base/log.h"
 #include "region/catalogue.h"
 #include "region/near.h"
@@ -51,13 +52,40 @@ std::optional<int32_t> parse_count(const std::string& text, int32_t lo, int32_t 
   return v;
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
-  // A fatal error inside a command is logged beside the program, never into
-  // whatever directory the command runs in.
-  log_setname("kesh-cli.log");
+// A usage error: one line, and where to read more ("kesh-cli --help" when
+// no command was recognised).
+int usage_error(const CLI::App* command, const std::string& msg) {
+  std::cerr << "kesh-cli: " << msg << "\nrun 'kesh-cli " << (command ? command->get_name() + " " : "")
+            << "--help'\n";
+  return exit_usage;
+}
+
+// The command the parser reached, or nullptr.
+const CLI::App* parsed_command(const CLI::App& app) {
+  const std::vector<CLI::App*> seen = app.get_subcommands();
+  return seen.empty() ? nullptr : seen.front();
+}
+
+// Help on kesh-cli, or on one command for `kesh-cli help COMMAND`.
+int help(const CLI::App& app, const std::string& topic) {
+  if (topic.empty()) {
+    // app.help() would describe the selected command, "help" itself.
+    std::cout << app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal);
+  } else {
+    const CLI::App* command = nullptr;
+    for (const CLI::App* sub : app.get_subcommands({}))
+      if (sub->get_name() == topic) command = sub;
+    if (!command) return usage_error(nullptr, "no command '" + cli_echo(topic) + "'");
+    std::cout << command->help(app.get_name());
+  }
+  return exit_done;
+}
+
+// The command itself: parses, runs it and answers its exit status.
+int run(int argc, char** argv) {
   CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
+  app.name("kesh-cli");
   app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);
   app.require_subcommand(1, 1);
 
@@ -66,6 +94,7 @@ int main(int argc, char** argv) {
 
   auto* report = app.add_subcommand("report", "Distance and neighbour report of a system (default code when absent)");
   report->add_option("CODE", code, "System code");
+  report->add_flag("--json", json, "Write JSON: distances in light years, neighbours with their worlds");
 
   auto* sector = app.add_subcommand("sector", "The systems of a sector node");
   sector->add_option("NODE", node, "Packed node path, such as B0 or 2Abcqc3BO")->required();
@@ -116,6 +145,8 @@ int main(int argc, char** argv) {
 
   auto* bodies = app.add_subcommand("bodies", "The fact pages of every planet and moon");
   bodies->add_option("CODE", code, "System code")->required();
+  bool generated = false;
+  bodies->add_flag("--generated", generated, "Give the generated name of each body beside its display name");
 
   auto* objects = app.add_subcommand("objects", "Display objects moved to a simulated time");
   objects->add_option("CODE", code, "System code")->required();
@@ -141,24 +172,28 @@ int main(int argc, char** argv) {
   catalogue->add_flag("--quiet", cat.quiet, "No progress and no summary");
   catalogue->add_flag("--digest", cat.digest, "Print the region digest and write nothing else");
 
+  std::string topic;
+  auto* help_cmd = app.add_subcommand("help", "Help on kesh-cli or on one command");
+  help_cmd->add_option("COMMAND", topic, "Command name");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
     return app.exit(e);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    std::cerr << "kesh-cli: " << e.what() << "\n" << app.help();
-    return 2;
+    const CLI::App* command = parsed_command(app);
+    if (!command && argc < 2) return usage_error(nullptr, "no command given");
+    if (!command && argv[1][0] != '-') return usage_error(nullptr, "no command '" + cli_echo(argv[1]) + "'");
+    return usage_error(command, e.what());
   }
 
-  auto usage = [&](const std::string& msg) {
-    std::cerr << "kesh-cli: " << msg << "\n" << app.help();
-    return 2;
-  };
+  auto usage = [&](const std::string& msg) { return usage_error(parsed_command(app), msg); };
   std::optional<double> time;
   if (!time_text.empty() || objects->count("--time") || render->count("--time")) {
     time = parse_finite(time_text);
-    if (!time) return usage("--time needs a finite number of seconds, not '" + time_text + "'");
+    if (!time) return usage("--time needs a finite number of seconds, not '" + cli_echo(time_text) + "'");
   }
+
 
   if (*catalogue) {
     const auto depth = parse_count(depth_text, 0, cat_max_depth);
@@ -174,7 +209,10 @@ int main(int argc, char** argv) {
     if (!cat.digest && cat.out.empty()) return usage("catalogue needs --out PATH (or --digest)");
     return cli_catalogue(std::cout, std::cerr, cat);
   }
-  if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
+  if (*help_cmd) return help(app, topic);
+  if (*report)
+    return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt,
+                      json);
   if (*sector && children) return cli_sector_children(std::cout, std::cerr, node, json);
   if (*sector) return cli_sector(std::cout, std::cerr, node, json);
   if (*near) {
@@ -212,7 +250,7 @@ int main(int argc, char** argv) {
     return cli_route(std::cout, std::cerr, route_args);
   }
   if (*system) return cli_system(std::cout, std::cerr, code, json);
-  if (*bodies) return cli_bodies(std::cout, std::cerr, code);
+  if (*bodies) return cli_bodies(std::cout, std::cerr, code, generated);
   if (*objects) return cli_objects(std::cout, std::cerr, code, time, json);
   if (*render) {
     cli_render_args args;
@@ -220,8 +258,19 @@ int main(int argc, char** argv) {
     args.out_file = out_file;
     args.time = time;
     if (!size_text.empty() && !parse_size(size_text, &args.width, &args.height))
-      return usage("--size needs WxH with sides from 1 to 16384, not '" + size_text + "'");
+      return usage("--size needs WxH with sides from 1 to 16384, not '" + cli_echo(size_text) + "'");
     return cli_render(std::cout, std::cerr, args);
   }
   return usage("no command");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A fatal error inside a command is logged beside the program, never into
+  // whatever directory the command runs in.
+  log_setname("kesh-cli.log");
+  // Every answer goes to standard output; a write that failed there (a full
+  // disk, a write error) is status 3, never success.
+  return cli_finish(std::cout, std::cerr, run(argc, argv));
 }

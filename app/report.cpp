@@ -7,14 +7,19 @@
 #include "base/strval.h"
 #include "universe/records.h"
 
+std::optional<double> report_distance(univ_rec& univ, const sysrec& from, const std::string& code) {
+  const sysrec* r = startup_find(univ, code);
+  if (!r) return std::nullopt;
+  return vec_dist(r->pos, from.pos) * dist_unit;
+}
+
 void report_distances(std::ostream& out, univ_rec& univ, const sysrec& from) {
   for (const std::string& code : ref_codes) {
-    const sysrec* r = startup_find(univ, code);
-    if (!r) {
+    const std::optional<double> d = report_distance(univ, from, code);
+    if (!d) {
       out << "?\n";  // a reference code that names nothing in this galaxy
       continue;
     }
-    const double d = vec_dist(r->pos, from.pos) * dist_unit;
-    out << value_str(1, d) << "\n";
+    out << value_str(1, *d) << "\n";
   }
 }

@@ -4,13 +4,28 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 bool f_fail(filetyp* f) {
   f->ioerr = true;
   return false;
+}
+
+// Writes all of data to an open descriptor, then syncs it; 0 or errno.
+int32_t f_write_fd(int fd, const uint8_t* data, int64_t size, bool sync) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    data += n;
+    size -= n;
+  }
+  if (sync && ::fsync(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace
@@ -101,4 +116,31 @@ bool f_read_file(const std::string& name, std::vector<uint8_t>* data) {
 
 std::string f_name_of(const std::string& path) {
   return (!path.empty() && path[0] == '/') ? "/" + path : path;
+}
+
+int32_t f_write_whole(const std::string& path, const void* data, int64_t size) {
+  if (path.empty()) return ENOENT;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int32_t err = f_write_fd(fd, bytes, size, false);
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err;
+  }
+  // A new name beside the target: same directory, so the rename is atomic.
+  std::string tmp;
+  int fd = -1;
+  for (int32_t attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return errno;
+  }
+  if (fd < 0) return EEXIST;
+  int32_t err = f_write_fd(fd, bytes, size, true);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) ::unlink(tmp.c_str());
+  return err;
 }

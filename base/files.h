@@ -37,6 +37,13 @@ int64_t f_size(const filetyp* f);            // -1 when not open
 // false, with data empty, when it cannot.
 bool f_read_file(const std::string& name, std::vector<uint8_t>* data);
 
+// Writes size bytes to path whole or not at all: into a new file beside it,
+// flushed and synced, then renamed over path, so that a failed or interrupted
+// write leaves no half file (and an existing file as it was). A path that
+// names something other than a regular file (a device, a pipe) is written in
+// place. Answers 0, or the C library's error number.
+int32_t f_write_whole(const std::string& path, const void* data, int64_t size);
+
 // The name f_open maps to path: an absolute path gets a second leading "/"
 // so that it keeps its own after f_open strips one.
 std::string f_name_of(const std::string& path);

@@ -173,7 +173,11 @@ int32_t char_pos(const std::string& s, char ch) {
   return 0;
 }
 
-int32_t str_int(const std::string& s) {
+namespace {
+
+// The reading of str_int; *fits (when given) tells whether the number's
+// value lies in the signed 32-bit range, before any wrap-around.
+int32_t str_int_read(const std::string& s, bool* fits) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
   size_t i = 0, end = s.size();
   while (i < end && blank(s[i])) ++i;
@@ -188,7 +192,8 @@ int32_t str_int(const std::string& s) {
     base = 16;
     i += 2;
   }
-  uint32_t value = 0;  // accumulates with 32-bit wrap-around
+  uint32_t value = 0;     // accumulates with 32-bit wrap-around
+  uint64_t magnitude = 0;  // the same without the wrap, held at 2^32 once past it
   for (; i < end; ++i) {
     const char c = s[i];
     uint32_t d;
@@ -199,9 +204,23 @@ int32_t str_int(const std::string& s) {
     } else if (base == 16 && c >= 'A' && c <= 'F') {
       d = static_cast<uint32_t>(c - 'A' + 10);
     } else {
-      return static_cast<int32_t>(value);  // stopped early: no minus
+      minus = false;  // stopped early: no minus
+      break;
     }
     value = value * base + d;
+    magnitude = magnitude * base + d;
+    if (magnitude > (uint64_t{1} << 32)) magnitude = uint64_t{1} << 32;
   }
+  if (fits) *fits = magnitude <= (minus ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1);
   return static_cast<int32_t>(minus ? 0u - value : value);
+}
+
+}  // namespace
+
+int32_t str_int(const std::string& s) { return str_int_read(s, nullptr); }
+
+bool str_int_fit(const std::string& s, int32_t* value) {
+  bool fits = false;
+  *value = str_int_read(s, &fits);
+  return fits;
 }

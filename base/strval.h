@@ -29,3 +29,6 @@ int32_t char_pos(const std::string& s, char ch);
 // Never fails: blanks trimmed, optional sign, "$", "x" or "0x" for hex. Reading
 // stops at the first non-digit and returns what was read, without its minus.
 int32_t str_int(const std::string& s);
+// str_int's reading, and whether the number fits: false when its value lies
+// outside the signed 32-bit range (where str_int wraps it round).
+bool str_int_fit(const std::string& s, int32_t* value);

@@ -26,8 +26,9 @@ sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* g
     return nullptr;
   const int32_t p = char_pos(parts.code, 'x');
   if (p <= 1) return nullptr;
-  const int32_t idx = str_int(parts.code.substr(p, 10000));
-  if (idx < 0) return nullptr;
+  // An index past 32 bits names nothing (it would wrap round to a small one).
+  int32_t idx = -1;
+  if (!str_int_fit(parts.code.substr(p, 10000), &idx) || idx < 0) return nullptr;
   qtrnode* node = qtr_find(galaxy, parts.code.substr(0, p - 1));
   if (!node || idx >= node->syscnt) return nullptr;
   return node->sys[idx].sys;

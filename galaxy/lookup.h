@@ -10,7 +10,8 @@ struct univ_rec;
 
 // The system a code names in `galaxy`, or nullptr: a text that does not
 // parse, the "@" form, another galaxy's prefix, no "x" or nothing before it,
-// a negative index, a path a refused split stops, an index beyond the list.
+// a negative index or one past 32 bits, a path a refused split stops, an
+// index beyond the list.
 sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy);
 
 // The node a packed path names (its first digit stands for the root), or

@@ -5,6 +5,7 @@
 #include "images/bmp.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/files.h"
@@ -49,12 +50,18 @@ bool bmp_test(const std::string& name, bool indexed) {
   return ok;
 }
 
+bool bmp_refused(const std::string& why) {
+  img_fail(why);
+  return false;
+}
+
 // Reads and checks the headers, the palette and the rows.
 bool bmp_read_open(filetyp* f, bool indexed, bmpfile* bmp) {
   int64_t size = f_size(f);
   uint8_t head[bmp_head_bytes];
-  if (size < bmp_head_bytes || !f_read(f, head, bmp_head_bytes)) return false;
-  if (head[0] != 'B' || head[1] != 'M') return false;
+  if (size < bmp_head_bytes || !f_read(f, head, bmp_head_bytes))
+    return bmp_refused("truncated: shorter than the BMP headers (54 bytes)");
+  if (head[0] != 'B' || head[1] != 'M') return bmp_refused("not a BMP file");
   int64_t offset = bmp_le32(head + 10);
   int64_t header_size = bmp_le32(head + 14);
   int64_t width = static_cast<int32_t>(bmp_le32(head + 18));
@@ -62,29 +69,34 @@ bool bmp_read_open(filetyp* f, bool indexed, bmpfile* bmp) {
   int32_t depth = bmp_le16(head + 28);
   uint32_t compression = bmp_le32(head + 30);
   uint32_t colours_used = bmp_le32(head + 46);
-  if (!bmp_depth_ok(depth, indexed)) return false;
+  if (!bmp_depth_ok(depth, indexed))
+    return bmp_refused("unsupported: " + std::to_string(depth) + " bits per pixel" +
+                       (indexed ? " for indices" : ""));
 
   // Information headers of 40 bytes or more (the later versions extend it).
-  if (header_size < 40 || header_size > size - 14) return false;
+  if (header_size < 40) return bmp_refused("unsupported: information header of " + std::to_string(header_size) + " bytes");
+  if (header_size > size - 14) return bmp_refused("truncated: the information header runs past the end");
   int64_t pal_start = 14 + header_size;
   if (compression == 3 && depth == 32) {
     // Bit fields are taken only when they name the plain blue, green, red
     // layout; the three masks lie right after the 40 bytes of the older
     // header, and inside the larger later headers.
     uint8_t masks[12];
-    if (!f_seek(f, bmp_head_bytes) || !f_read(f, masks, 12)) return false;
+    if (!f_seek(f, bmp_head_bytes) || !f_read(f, masks, 12))
+      return bmp_refused("truncated: the colour masks run past the end");
     if (bmp_le32(masks) != 0x00FF0000 || bmp_le32(masks + 4) != 0x0000FF00 ||
         bmp_le32(masks + 8) != 0x000000FF)
-      return false;
+      return bmp_refused("unsupported: colour masks other than blue, green, red");
   } else if (compression != 0) {
-    return false;  // run-length and other compressed data are not read
+    // run-length and other compressed data are not read
+    return bmp_refused("unsupported: compressed (method " + std::to_string(compression) + ")");
   }
 
   if (height < 0) {
     bmp->top_down = true;
     height = -height;
   }
-  if (!img_size_ok(width, height)) return false;
+  if (!img_size_ok(width, height)) return bmp_refused(img_size_reason(width, height));
   bmp->width = width;
   bmp->height = height;
   bmp->depth = depth;
@@ -94,21 +106,31 @@ bool bmp_read_open(filetyp* f, bool indexed, bmpfile* bmp) {
     int64_t entries = colours_used ? colours_used : (int64_t{1} << depth);
     if (entries > img_pal_entries) entries = img_pal_entries;
     uint8_t raw[img_pal_entries * 4];
-    if (!f_seek(f, pal_start) || !f_read(f, raw, entries * 4)) return false;
+    if (!f_seek(f, pal_start) || !f_read(f, raw, entries * 4))
+      return bmp_refused("truncated: the palette runs past the end");
     for (int64_t i = 0; i < entries; ++i)
       bmp->pal[i] = paltyp{raw[4 * i], raw[4 * i + 1], raw[4 * i + 2], raw[4 * i + 3]};
   }
 
   int64_t need = bmp->row_bytes * height;
-  if (offset < bmp_head_bytes || offset > size || need > size - offset) return false;
+  if (offset < bmp_head_bytes || offset > size)
+    return bmp_refused("bad offset of the pixel data: " + std::to_string(offset));
+  if (need > size - offset)
+    return bmp_refused("truncated: " + std::to_string(size - offset) + " of " + std::to_string(need) +
+                       " bytes of pixel data");
   bmp->data.resize(static_cast<size_t>(need));
-  return f_seek(f, offset) && f_read(f, bmp->data.data(), need);
+  if (!f_seek(f, offset) || !f_read(f, bmp->data.data(), need)) return bmp_refused("the file cannot be read");
+  return true;
 }
 
 bool bmp_read(const std::string& name, bool indexed, bmpfile* bmp) {
+  img_reason_clear();
   filetyp f;
-  if (f_open(&f, name, f_mode_read) != 0) return false;
+  const int32_t opened = f_open(&f, name, f_mode_read);
+  if (opened == f_missing) return bmp_refused("no such file");
+  if (opened != 0) return bmp_refused(std::strerror(opened));
   bool ok = bmp_read_open(&f, indexed, bmp) && !f.ioerr;
+  if (!ok && !*img_failure_reason()) img_fail("the file cannot be read");
   f_close(&f);
   return ok;
 }

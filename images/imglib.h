@@ -3,6 +3,7 @@
 // and the first format that recognises the data decodes it into packed colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -62,6 +63,21 @@ uint32_t* img_load_mem(const uint8_t* data, int32_t size, int32_t* width, int32_
 // rules (255 when opaque, 0 when not; 0 when use_key and red, green and blue
 // equal the key's).
 uint32_t img_colour(uint8_t r, uint8_t g, uint8_t b, bool use_key, bool opaque, uint32_t key);
+
+// Why a load failed and what it let pass, kept per thread in the way
+// stb_image keeps its failure reason: each load entry clears both, a reader
+// sets the reason when it refuses a file ("too large: 9000 x 9000 pixels")
+// and a note when it decodes a file it finds damaged (a bad checksum, image
+// data cut short), which the readers decode as far as it goes.
+const char* img_failure_reason();  // "" after a load that did not fail
+const char* img_damage_note();     // "" when nothing was noticed
+void img_reason_clear();
+// Sets the failure reason; always answers nullptr, for `return img_fail(...)`.
+std::nullptr_t img_fail(const std::string& reason);
+void img_note_damage(const std::string& note);  // the first note of a load is kept
+// The reason for a refused size: "too large: W x H pixels (more than N)" or
+// "no pixels: W x H".
+std::string img_size_reason(int64_t width, int64_t height);
 
 // True when width × height is a size the decoders accept: both positive and
 // at most img_max_pixels pixels in all.

@@ -1,11 +1,14 @@
 // images/png.cpp — PNG decoding: chunk walk, inflate, row filters, pixel
 // conversion. Every length, size and index taken from the data is checked
-// before use; a broken file gives an empty result, never a partial one.
+// before use; a file that cannot be decoded gives an empty result and a
+// failure reason. Checksums and a short compressed stream do not stop the
+// decoder (the image is what the inflater produced); they leave a note.
 #include "images/png.h"
 
 #include <zlib.h>
 
 #include <cstring>
+#include <string>
 
 #include "base/files.h"
 
@@ -26,6 +29,7 @@ constexpr pngkind png_kinds[] = {
 // What the chunk walk found.
 struct pngscan {
   bool have_head = false;
+  bool short_head = false;  // an IHDR of fewer than 13 bytes was met
   int64_t width = 0, height = 0;
   uint8_t depth = 0, colour = 0, interlace = 0;
   pngpaltyp pal;
@@ -48,15 +52,32 @@ uint32_t png_be32(const uint8_t* p) {
 
 bool png_is(const uint8_t* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
 
+std::string png_type_text(const uint8_t* type) {
+  std::string t;
+  for (int32_t i = 0; i < 4; ++i) t += (type[i] >= 32 && type[i] < 127) ? char(type[i]) : '?';
+  return t;
+}
+
 void png_walk(const uint8_t* data, int64_t size, pngscan* scan) {
   int64_t pos = 8;  // after the signature
   while (pos < size - 4) {
-    if (size - pos < 8) break;  // no room for length and type
+    if (size - pos < 8) {  // no room for length and type
+      img_note_damage("truncated: the file ends inside a chunk header");
+      break;
+    }
     int64_t len = png_be32(data + pos);
     const uint8_t* type = data + pos + 4;
     const uint8_t* body = data + pos + 8;
-    if (len > size - pos - 8) break;  // data past the end of the block
+    if (len > size - pos - 8) {  // data past the end of the block
+      img_note_damage("truncated: the file ends inside chunk " + png_type_text(type));
+      break;
+    }
+    // The checksum covers type and data; a mismatch is noted, not refused.
+    if (len <= size - pos - 12 &&
+        crc32(crc32(0, nullptr, 0), type, static_cast<uInt>(4 + len)) != png_be32(body + len))
+      img_note_damage("bad checksum in chunk " + png_type_text(type));
     if (png_is(type, "IHDR")) {
+      scan->short_head = scan->short_head || len < 13;
       if (len >= 13) {  // a short IHDR is not taken
         scan->have_head = true;
         scan->width = png_be32(body);
@@ -120,13 +141,27 @@ void png_unfilter(uint8_t filter, uint8_t* cur, const uint8_t* prev, int64_t n, 
   }
 }
 
+bool png_refused(const std::string& why) {
+  img_fail(why);
+  return false;
+}
+
 // Walks, checks, inflates and unfilters. False for anything not decodable.
 bool png_decode(const uint8_t* data, int32_t size, pngscan* scan, pngraw* raw) {
-  if (!data || size < 8) return false;
+  if (!data || size < 8) return png_refused("truncated: shorter than the PNG signature");
   png_walk(data, size, scan);
-  if (!scan->have_head || scan->interlace != 0) return false;
+  if (!scan->have_head) {
+    const char* note = img_damage_note();
+    return png_refused(*note ? std::string(note)
+                       : scan->short_head ? std::string("image header (IHDR) too short")
+                                          : std::string("no image header (IHDR)"));
+  }
+  if (scan->interlace != 0) return png_refused("unsupported: interlaced image");
   const pngkind* kind = png_find_kind(scan->colour, scan->depth);
-  if (!kind || !img_size_ok(scan->width, scan->height)) return false;
+  if (!kind)
+    return png_refused("unsupported: colour type " + std::to_string(scan->colour) + " with " +
+                    std::to_string(scan->depth) + "-bit samples");
+  if (!img_size_ok(scan->width, scan->height)) return png_refused(img_size_reason(scan->width, scan->height));
   raw->kind = *kind;
   raw->width = scan->width;
   raw->height = scan->height;
@@ -136,12 +171,18 @@ bool png_decode(const uint8_t* data, int32_t size, pngscan* scan, pngraw* raw) {
   raw->rows.assign(static_cast<size_t>(raw->height * raw->stride()), 0);
 
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return false;
+  if (inflateInit(&zs) != Z_OK) return png_refused("the inflater cannot start");
   zs.next_in = scan->idat.empty() ? nullptr : scan->idat.data();
   zs.avail_in = static_cast<uInt>(scan->idat.size());
   zs.next_out = raw->rows.data();
   zs.avail_out = static_cast<uInt>(raw->rows.size());
-  inflate(&zs, Z_PARTIAL_FLUSH);  // the result is not examined
+  // The result does not stop the decoding; a damaged or short stream is noted.
+  const int inflated = inflate(&zs, Z_PARTIAL_FLUSH);
+  if (inflated != Z_OK && inflated != Z_STREAM_END)
+    img_note_damage(std::string("damaged image data (") + (zs.msg ? zs.msg : "inflate failed") + ")");
+  else if (zs.avail_out != 0)
+    img_note_damage("truncated: image data for " + std::to_string(raw->rows.size() - zs.avail_out) +
+                    " of " + std::to_string(raw->rows.size()) + " bytes");
   inflateEnd(&zs);
 
   int64_t unit = bits >= 8 ? bits / 8 : 1;
@@ -170,7 +211,9 @@ uint8_t png_grey(uint8_t v, uint8_t depth) {
   }
 }
 
+// Empties the results at the start of a load (and clears the reasons).
 uint32_t* png_fail(int32_t* width, int32_t* height, imgpixels* pixels) {
+  img_reason_clear();
   *width = 0;
   *height = 0;
   pixels->clear();
@@ -272,7 +315,7 @@ uint32_t* png_file_load(const std::string& name, bool use_key, bool opaque, uint
                         int32_t* width, int32_t* height, imgpixels* pixels, int32_t /*reserved*/) {
   png_fail(width, height, pixels);
   std::vector<uint8_t> copy;
-  if (!f_read_file(name, &copy)) return nullptr;
+  if (!f_read_file(name, &copy)) return img_fail("the file cannot be read");
   return png_mem_load(copy.data(), static_cast<int32_t>(copy.size()), use_key, opaque, key, width,
                       height, pixels, 0);
 }
@@ -280,16 +323,18 @@ uint32_t* png_file_load(const std::string& name, bool use_key, bool opaque, uint
 uint8_t* png_file_load_idx(const std::string& name, bool /*use_key*/, bool /*opaque*/,
                            uint32_t /*key*/, int32_t* width, int32_t* height, imgindices* indices,
                            paltyp* palette, int32_t /*reserved*/) {
+  img_reason_clear();
   *width = 0;
   *height = 0;
   indices->clear();
   std::vector<uint8_t> copy;
-  if (!f_read_file(name, &copy)) return nullptr;
+  if (!f_read_file(name, &copy)) return img_fail("the file cannot be read");
   pngscan scan;
   pngraw raw;
   if (!png_decode(copy.data(), static_cast<int32_t>(copy.size()), &scan, &raw)) return nullptr;
   uint8_t depth = raw.kind.depth;
-  if (raw.kind.colour != 3 || depth == 2) return nullptr;  // palette images of depth 1, 4, 8
+  if (raw.kind.colour != 3 || depth == 2)  // palette images of depth 1, 4, 8
+    return img_fail("unsupported for indices: not a palette image of depth 1, 4 or 8");
 
   for (int32_t i = 0; i < img_pal_entries; ++i) palette[i] = paltyp{0, 0, 0, 0};
   for (size_t i = 0; i < scan.pal.size(); ++i)

@@ -1,22 +1,34 @@
-// images/png_write.cpp - PNG output through libpng.
+// images/png_write.cpp - PNG output through libpng, encoded in memory and
+// written in one piece.
 #include "images/png_write.h"
 
 #include <png.h>
 
-#include <cstdio>
-#include <vector>
+#include <cerrno>
 
-bool png_write_file(const std::string& path, const typspr& s) {
+#include "base/files.h"
+
+namespace {
+
+void png_append(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  bytes->insert(bytes->end(), data, data + length);
+}
+
+void png_no_flush(png_structp) {}
+
+}  // namespace
+
+bool png_encode(const typspr& s, std::vector<uint8_t>* bytes) {
+  bytes->clear();
   if (!s.pixels || s.width <= 0 || s.height <= 0) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<size_t>(s.width) * 3);
   bool ok = png && info;
   if (ok && setjmp(png_jmpbuf(png))) ok = false;  // libpng reports errors by longjmp
   else if (ok) {
-    png_init_io(png, f);
+    png_set_write_fn(png, bytes, png_append, png_no_flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -33,7 +45,14 @@ bool png_write_file(const std::string& path, const typspr& s) {
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
+  if (!ok) bytes->clear();
   return ok;
+}
+
+bool png_write_file(const std::string& path, const typspr& s, int32_t* error) {
+  std::vector<uint8_t> bytes;
+  int32_t err = png_encode(s, &bytes) ? f_write_whole(path, bytes.data(), static_cast<int64_t>(bytes.size()))
+                                      : EINVAL;
+  if (error) *error = err;
+  return err == 0;
 }

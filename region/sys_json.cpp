@@ -74,10 +74,13 @@ cli_json int_array(const rarr<T, LO, HI>& a, int32_t first, int32_t last) {
   return out;
 }
 
-// The world fields, in the order of the record.
-cli_json world_json(const world_record& w) {
+// The world fields, in the order of the record; with its names, the
+// display name beside the generated one.
+cli_json world_json(const world_record& w, const std::vector<sys_world_name>* names) {
   cli_json j;
-  j["name"] = w.name;
+  const sys_world_name* n = names ? sys_name_of(*names, &w) : nullptr;
+  j["name"] = n ? n->generated : w.name;
+  if (names) j["display_name"] = n && n->display ? cli_json(*n->display) : cli_json(nullptr);
   j["stno"] = w.stno;
   j["diam"] = w.diam;
   j["dens"] = w.dens;
@@ -112,8 +115,8 @@ cli_json world_json(const world_record& w) {
   return j;
 }
 
-cli_json planet_json(const planet_record& p) {
-  cli_json j = world_json(p);
+cli_json planet_json(const planet_record& p, const std::vector<sys_world_name>* names) {
+  cli_json j = world_json(p, names);
   j["nmoons"] = p.nmoons;
   cli_json unusual = cli_json::array();
   for (int32_t k = 1; k <= unusual_count; ++k)
@@ -121,7 +124,7 @@ cli_json planet_json(const planet_record& p) {
   j["unusual"] = std::move(unusual);
   cli_json moons = cli_json::array();
   for (const moon_record& m : p.moons) {
-    cli_json mj = world_json(m);
+    cli_json mj = world_json(m, names);
     mj["plnidx"] = m.plnidx;
     mj["orbk"] = m.orbk;
     moons.push_back(std::move(mj));
@@ -132,7 +135,7 @@ cli_json planet_json(const planet_record& p) {
 
 }  // namespace
 
-cli_json sys_json(const sysrec& sys) {
+cli_json sys_json(const sysrec& sys, const std::vector<sys_world_name>* names) {
   cli_json j;
   j["name"] = sys.name;
   j["id"] = sys.id;
@@ -144,9 +147,16 @@ cli_json sys_json(const sysrec& sys) {
   j["bodycnt"] = sys.bodycnt;
   j["starcnt"] = sys.starcnt;
   cli_json planets = cli_json::array();
-  for (const planet_record& p : sys.plns) planets.push_back(planet_json(p));
+  for (const planet_record& p : sys.plns) planets.push_back(planet_json(p, names));
   j["planets"] = std::move(planets);
   return j;
 }
 
-std::string sys_json_text(const sysrec& sys) { return sys_json(sys).dump(); }
+std::string sys_json_text(sysrec& sys) {
+  const std::vector<sys_world_name> names = sys_world_names(&sys);
+  std::string text = sys_json(sys, &names).dump();
+  // Building the objects gave the shown worlds their display names; the
+  // records go on with the generated ones.
+  for (const sys_world_name& n : names) const_cast<world_record*>(n.world)->name = n.generated;
+  return text;
+}

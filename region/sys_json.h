@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/maths.h"
+#include "region/world_names.h"
 
 struct star_record;
 struct sysrec;
@@ -28,7 +29,11 @@ cli_json cli_json_vec(const vectyp& v);
 // 2 .. nstars); with_orbits adds npln and orbit (per star its first npln rows).
 cli_json cli_json_star(const star_record& s, bool with_orbits);
 // The object of a locked system: name, id, pos, node, star (with orbits),
-// the counts and the planets with their moons, every world field.
-cli_json sys_json(const sysrec& sys);
-// Its canonical text: sys_json dumped on one line, without the line end.
-std::string sys_json_text(const sysrec& sys);
+// the counts and the planets with their moons, every world field; with
+// `names`, each world's generated `name` and its `display_name` (null for a
+// world without display object).
+cli_json sys_json(const sysrec& sys, const std::vector<sys_world_name>* names = nullptr);
+// Its canonical text, as `kesh-cli system --json` writes it (display names
+// included), on one line without the line end. Builds the display objects
+// to learn the names; the worlds keep their generated names.
+std::string sys_json_text(sysrec& sys);

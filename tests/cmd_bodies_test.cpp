@@ -50,6 +50,20 @@ TEST(CliBodies, MoonsAfterABeltsSlotHaveTheirPages) {
   EXPECT_NE(out.str().find("Chunk", moon), std::string::npos);  // its own world, not the belt's
 }
 
+// With --generated the heading gives the generator's name beside the
+// display name; the pages stay the same.
+TEST(CliBodies, HeadingCanNameTheGeneratedNameToo) {
+  std::ostringstream plain, both, err;
+  ASSERT_EQ(cli_bodies(plain, err, "2Abcqc3BOx42"), 0);
+  ASSERT_EQ(cli_bodies(both, err, "2Abcqc3BOx42", true), 0);
+  EXPECT_NE(both.str().find("\n== 13 Dua 10 (generated 2Abcqc3BOx42 2-11)\n"), std::string::npos)
+      << both.str();
+  std::string stripped = both.str();
+  for (size_t at; (at = stripped.find(" (generated ")) != std::string::npos;)
+    stripped.erase(at, stripped.find('\n', at) - at);
+  EXPECT_EQ(stripped, plain.str());
+}
+
 TEST(CliBodies, UnknownCodeIsExitOneWithMessage) {
   for (std::string code : {"", "nonsense", "2Abcqc3BOx99999"}) {
     std::ostringstream out, err;

@@ -73,7 +73,8 @@ TEST(CmdSector, GalaxyPrefixAndTextForm) {
   std::istringstream in(out.str());
   int32_t lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;
-  EXPECT_EQ(lines, 1 + 54);  // the node, then one line per system
+  EXPECT_EQ(lines, 2 + 54);  // the node, the column names, then one line per system
+  EXPECT_NE(out.str().find("\nindex  system "), std::string::npos) << out.str();
 }
 
 TEST(CmdSector, NodesThatNameNothing) {

@@ -38,8 +38,11 @@ void compare(const json& want, const json& got, const std::string& path, const s
       if (!got.contains(it.key())) diffs.push_back(base + "." + it.key() + ": missing");
       else compare(it.value(), got[it.key()], base + "." + it.key(), it.key(), diffs);
     }
+    // Fields kesh adds to the reference set for readers (display_name) are
+    // allowed; any other extra field is a difference.
     for (auto it = got.begin(); it != got.end(); ++it)
-      if (!want.contains(it.key())) diffs.push_back(base + "." + it.key() + ": extra");
+      if (!want.contains(it.key()) && it.key() != "display_name")
+        diffs.push_back(base + "." + it.key() + ": extra");
     return;
   }
   if (want.is_array()) {
@@ -90,12 +93,50 @@ TEST(CliSystem, UnknownCodeIsExitOne) {
   EXPECT_TRUE(out.str().empty());
 }
 
-TEST(CliSystem, TextSummaryNamesEveryBody) {
+// One name per body: the display name every other command and the viewer
+// use, beside the generator's name; none for belts and rings.
+TEST(CliSystem, DisplayNameBesideTheGeneratedOne) {
+  std::ostringstream out, err;
+  ASSERT_EQ(cli_system(out, err, "2Abcqc3BOx42", true), 0) << err.str();
+  const json sys = json::parse(out.str());
+  int32_t belts = 0, moons = 0;
+  for (const json& p : sys["planets"]) {
+    const int typ = p["typ"].get<int>();
+    if (typ >= 15 && typ <= 18) {
+      EXPECT_TRUE(p["display_name"].is_null()) << p["name"];
+      ++belts;
+      continue;
+    }
+    ASSERT_TRUE(p["display_name"].is_string()) << p["name"];
+    const std::string planet = p["display_name"].get<std::string>();
+    for (const json& m : p["moons"]) {
+      ++moons;
+      if (m["typ"].get<int>() == 19) {
+        EXPECT_TRUE(m["display_name"].is_null()) << m["name"];
+        continue;
+      }
+      // A moon carries its planet's display name before its own numeral.
+      EXPECT_EQ(m["display_name"].get<std::string>().rfind(planet + " ", 0), 0u) << m["display_name"];
+    }
+  }
+  EXPECT_GT(moons, 0);
+  // The cases that were seen: the generator's "2-11" is the viewer's "Dua 10".
+  EXPECT_EQ(sys["planets"][1]["name"], "2Abcqc3BOx42 2");
+  EXPECT_EQ(sys["planets"][1]["display_name"], "Dua");
+  EXPECT_EQ(sys["planets"][1]["moons"][10]["name"], "2Abcqc3BOx42 2-11");
+  EXPECT_EQ(sys["planets"][1]["moons"][10]["display_name"], "Dua 10");
+  (void)belts;
+}
+
+TEST(CliSystem, TextSummaryNamesEveryBodyWithUnits) {
   std::ostringstream out, err;
   ASSERT_EQ(cli_system(out, err, "2Abcqc3BOx42", false), 0);
   const std::string text = out.str();
-  EXPECT_NE(text.find("2Abcqc3BOx42 1:"), std::string::npos) << text;
-  EXPECT_NE(text.find("2Abcqc3BOx42 2-1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Una (generated 2Abcqc3BOx42 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Dua 10 (generated 2Abcqc3BOx42 2-11)"), std::string::npos) << text;
+  for (const char* unit : {" km,", " Earth masses", " g,", " km/s", " atm ", " \u00B0C", " h,", " AU",
+                           " solar masses", " thousand km"})
+    EXPECT_NE(text.find(unit), std::string::npos) << unit;
 }
 
 }  // namespace

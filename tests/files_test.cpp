@@ -4,9 +4,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "base/files.h"
 
@@ -104,4 +107,53 @@ TEST(Asys, WriteModeEmptiesAnExistingFile) {
   EXPECT_TRUE(f_read_file(s.name, &data));
   EXPECT_TRUE(data.empty());
   EXPECT_FALSE(f_read_file("no_such_file_here.bin", &data));
+}
+
+namespace {
+
+// A directory of its own under the system's temporary directory, removed afterwards.
+struct files_dir {
+  std::filesystem::path path = std::filesystem::temp_directory_path() /
+                               ("files_test_dir_" + std::to_string(getpid()));
+  files_dir() { std::filesystem::create_directories(path); }
+  ~files_dir() { std::filesystem::remove_all(path); }
+  size_t entries() const {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path)) ++n;
+    return n;
+  }
+};
+
+std::string read_text(const std::filesystem::path& p) {
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(f_read_file(f_name_of(p.string()), &data)) << p;
+  return std::string(data.begin(), data.end());
+}
+
+}  // namespace
+
+// A whole write replaces the file and leaves no temporary name behind; a
+// failed one says why and leaves the old file as it was.
+TEST(Asys, WholeWritesLeaveTheFileWholeOrAsItWas) {
+  files_dir d;
+  const std::filesystem::path target = d.path / "out.bin";
+  ASSERT_EQ(f_write_whole(target.string(), "first", 5), 0);
+  ASSERT_EQ(f_write_whole(target.string(), "second", 6), 0);
+  EXPECT_EQ(read_text(target), "second");
+  EXPECT_EQ(d.entries(), 1u);
+
+  // Below a plain file there is no directory; a directory is no file.
+  EXPECT_EQ(f_write_whole((target / "x.bin").string(), "x", 1), ENOTDIR);
+  EXPECT_EQ(f_write_whole((d.path / "missing" / "x.bin").string(), "x", 1), ENOENT);
+  std::filesystem::create_directory(d.path / "sub");
+  EXPECT_NE(f_write_whole((d.path / "sub").string(), "x", 1), 0);
+  EXPECT_EQ(f_write_whole("", "x", 1), ENOENT);
+  EXPECT_EQ(read_text(target), "second");
+  EXPECT_EQ(d.entries(), 2u);  // out.bin and sub, no temporary file
+}
+
+TEST(Asys, WholeWritesToADeviceGoInPlaceAndReportAFullDisk) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  EXPECT_EQ(f_write_whole("/dev/full", "x", 1), ENOSPC);
+  EXPECT_EQ(f_write_whole("/dev/null", "x", 1), 0);
 }

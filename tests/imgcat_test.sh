@@ -2,7 +2,7 @@
 # kesh-imgcat against the files of tests/images: every file of decode/ gives
 # exactly its expected PAM (and its index PAM with --index, or fails cleanly
 # when it has none); every file of refuse/ fails with one line on standard
-# error, exit status 1 and nothing on standard output.
+# error that says why, exit status 1 and nothing on standard output.
 set -uo pipefail
 build="${1:?usage: imgcat_test.sh BUILD_DIR}"
 imgcat="$(cd "$build" && pwd)/kesh-imgcat"
@@ -47,18 +47,54 @@ for file in "$images"/refuse/*; do
   count=$((count + 1))
 done
 
+# The reason a file is refused, as the reader gives it.
+while read -r name reason; do
+  "$imgcat" "$images/refuse/$name" >/dev/null 2>"$tmp/err"
+  grep -qF ": $reason" "$tmp/err" || fail "$name: want '$reason', got '$(cat "$tmp/err")'"
+done <<'REASONS'
+huge.png too large: 100000 x 100000 pixels
+over_bound.bmp too large: 8193 x 8192 pixels
+zero_width.png no pixels: 0 x 5
+not_bm.bmp not a PNG or BMP file
+empty.bmp empty file
+file53.bmp truncated: shorter than the BMP headers
+short_pixels.bmp truncated: 73 of 80 bytes of pixel data
+palette_past_end.bmp truncated: the palette runs past the end
+ihdr_past_end.png truncated: the file ends inside chunk IHDR
+interlaced.png unsupported: interlaced image
+grey16.png unsupported: colour type 0 with 16-bit samples
+rle8.bmp unsupported: compressed (method 1)
+depth16.bmp unsupported: 16 bits per pixel
+no_ihdr.png no image header (IHDR)
+short_ihdr.png image header (IHDR) too short
+REASONS
+
+# Damage the PNG reader lets pass: the image is written, with a warning.
+while read -r name warning; do
+  expect_decode "$images/decode/$name" "$images/decode/$name.pam"
+  grep -qF ": warning: $warning" "$tmp/err" || fail "$name: want warning '$warning', got '$(cat "$tmp/err")'"
+done <<'WARNINGS'
+truncated_idat.png truncated: image data for 526 of 1056 bytes
+chunk_past_end.png truncated: the file ends inside chunk IDAT
+WARNINGS
+# A flipped bit in the last CRC byte of the first chunk (IHDR).
+python3 -c 'import sys; d=bytearray(open(sys.argv[1],"rb").read()); d[32]^=1; open(sys.argv[2],"wb").write(d)' \
+  "$images/decode/rgb8.png" "$tmp/bad_crc.png"
+expect_decode "$tmp/bad_crc.png" "$images/decode/rgb8.png.pam"
+grep -qF ": warning: bad checksum in chunk IHDR" "$tmp/err" || fail "bad CRC: $(cat "$tmp/err")"
+[ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "bad CRC: want one line on standard error"
+
 # A relative name, and names that are no image at all.
 (cd "$images/decode" && "$imgcat" grey2.png >"$tmp/rel") && cmp -s "$tmp/rel" "$images/decode/grey2.png.pam" ||
   fail "relative name"
 expect_refusal "$tmp/no such file.png"
 expect_refusal "$images"
-rc=0; "$imgcat" >/dev/null 2>&1 || rc=$?
-[ "$rc" -eq 2 ] || fail "no argument: exit $rc, want 2"
-rc=0; "$imgcat" a b >/dev/null 2>&1 || rc=$?
-[ "$rc" -eq 2 ] || fail "two files: exit $rc, want 2"
+"$imgcat" >/dev/null 2>&1; [ $? -eq 2 ] || fail "no argument: want usage status 2"
+"$imgcat" a b >/dev/null 2>&1; [ $? -eq 2 ] || fail "two files: want usage status 2"
 if [ -w /dev/full ]; then
-  rc=0; "$imgcat" "$images/decode/grey2.png" >/dev/full 2>/dev/null || rc=$?
-  [ "$rc" -eq 3 ] || fail "full disk: exit $rc, want 3"
+  "$imgcat" "$images/decode/rgb8.png" >/dev/full 2>"$tmp/err"
+  [ $? -eq 3 ] || fail "write to a full disk: want status 3"
+  grep -qF "No space left on device" "$tmp/err" || fail "write to a full disk: no reason"
 fi
 
 echo "$count files, $fails failures"

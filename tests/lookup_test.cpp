@@ -50,6 +50,18 @@ TEST(Lookup, DefaultCodeInAllItsForms) {
   EXPECT_EQ(t.find("@42"), nullptr);
 }
 
+// An index or galaxy number past 32 bits names nothing; it would wrap round
+// to a small number and name another system.
+TEST(Lookup, NumbersPastThirtyTwoBitsNameNothing) {
+  galaxy0 t;
+  ASSERT_NE(t.find("2Abcqc3BOx42"), nullptr);
+  for (const char* code : {"2Abcqc3BOx4294967338", "2Abcqc3BOx18446744073709551658",
+                           "2Abcqc3BOx-4294967254", "2Abcqc3BOx2147483648",
+                           "#4294967296*2Abcqc3BOx42", "#18446744073709551616*2Abcqc3BOx42"})
+    EXPECT_EQ(t.find(code), nullptr) << code;
+  EXPECT_EQ(t.find("2Abcqc3BOx00000000000000000042"), t.find("2Abcqc3BOx42"));
+}
+
 TEST(Lookup, SecondLookupSplitsNothingAndFindsTheSameSystem) {
   galaxy0 t;
   sysrec* first = t.find("2AbcqYdBux39");

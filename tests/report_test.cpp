@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli/cli.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "base/maths.h"
+#include "base/strval.h"
 #include "universe/records.h"
 
 namespace {
@@ -68,7 +72,8 @@ TEST(Report, CodeThatNamesNothing) {
   for (const char* code : {"#1*2Abcqc3BOx42", "", "B0x999999", "@1"}) {
     std::ostringstream out, err;
     EXPECT_EQ(cli_report(out, err, std::string(code)), 1) << code;
-    EXPECT_EQ(out.str(), "Error: No initial star\n") << code;
+    EXPECT_EQ(out.str(), "") << code;
+    EXPECT_EQ(err.str(), "Error: No initial star\n") << code;
   }
   // The default code behind galaxy 0's prefix, or with a body letter, is the default system.
   for (const char* code : {"#0*2Abcqc3BOx42", "2Abcqc3BOx42k"}) {
@@ -77,4 +82,37 @@ TEST(Report, CodeThatNamesNothing) {
     cli_report(want, err, std::nullopt);
     EXPECT_EQ(out.str(), want.str()) << code;
   }
+}
+
+// The JSON report holds the text report's facts, labelled: each distance
+// with its reference code in light years, each neighbour once with its
+// habitable worlds (as many as the text repeats its name).
+TEST(Report, JsonLabelsTheSameFacts) {
+  for (const char* code : {"2Abcqc3BOx42", "2AbcqYdBux39"}) {
+    std::ostringstream text, js, err;
+    ASSERT_EQ(cli_report(text, err, std::string(code)), 0);
+    ASSERT_EQ(cli_report(js, err, std::string(code), true), 0);
+    const nlohmann::json j = nlohmann::json::parse(js.str());
+    std::istringstream in(text.str());
+    const std::vector<std::string> lines = lines_of(in);
+    EXPECT_EQ(j["code"], code);
+    ASSERT_EQ(j["distances"].size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(j["distances"][i]["code"], ref_codes[i]);
+      const double ly = j["distances"][i]["light_years"].get<double>();
+      EXPECT_EQ(value_str(1, ly * light_year), lines[i]) << i;
+    }
+    std::vector<std::string> repeated;
+    for (const auto& n : j["neighbours"]) {
+      EXPECT_FALSE(n["worlds"].empty());
+      for (const auto& w : n["worlds"]) {
+        repeated.push_back(n["code"].get<std::string>());
+        EXPECT_TRUE(w["name"].is_string() && w["type"].is_string()) << w;
+      }
+    }
+    EXPECT_EQ(repeated, std::vector<std::string>(lines.begin() + 8, lines.end())) << code;
+  }
+  std::ostringstream out, err;
+  EXPECT_EQ(cli_report(out, err, std::string("B0x999999"), true), 1);
+  EXPECT_EQ(err.str(), "Error: No initial star\n");
 }

@@ -153,3 +153,30 @@ TEST(Strval, StrIntReadsLeadingDigitsAndNeverFails) {
   EXPECT_EQ(str_int("5\xB0"), 5);
   EXPECT_EQ(str_int("\xA0" "5"), 0);
 }
+
+TEST(Strval, StrIntFitTellsWhetherTheNumberWrapped) {
+  struct {
+    const char* s;
+    bool fits;
+    int32_t value;  // str_int's answer either way
+  } cases[] = {
+      {"42", true, 42},
+      {"2147483647", true, INT32_MAX},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, INT32_MIN},
+      {"-2147483649", false, INT32_MAX},
+      {"4294967338", false, 42},            // 2^32 + 42
+      {"18446744073709551658", false, 42},  // 2^64 + 42
+      {"0000000000000000000042", true, 42}, // leading zeros are no overflow
+      {"42abc", true, 42},
+      {"4294967338abc", false, 42},
+      {"$FFFFFFFF", false, -1},
+      {"", true, 0},
+  };
+  for (auto c : cases) {
+    int32_t v = 7;
+    EXPECT_EQ(str_int_fit(c.s, &v), c.fits) << '"' << c.s << '"';
+    EXPECT_EQ(v, c.value) << '"' << c.s << '"';
+    EXPECT_EQ(str_int(c.s), c.value) << '"' << c.s << '"';
+  }
+}

@@ -108,8 +108,9 @@ bool code_prefix(const univ_rec& universe, const std::string& text, int32_t* gal
   }
   int32_t p = char_pos(text, '*');
   if (p == 0) return false;
-  *gal = str_int(text.substr(1, p - 2));
-  if (*gal < 0 || *gal >= universe.galcnt) return false;
+  // A number past 32 bits names no galaxy (it would wrap round to one).
+  if (!str_int_fit(text.substr(1, p - 2), gal) ||
+      *gal < 0 || *gal >= universe.galcnt) return false;
   *rest = text.substr(p, 1000);
   return true;
 }

@@ -26,7 +26,8 @@ struct code_parts {
 };
 
 // The galaxy prefix alone: for a text starting with "#", the number up to the
-// first "*" (false when there is no "*" or the number is outside 0 .. galcnt - 1)
+// first "*" (false when there is no "*", the number does not fit 32 bits or
+// it is outside 0 .. galcnt - 1)
 // and the text after it (at most 1000 characters); otherwise rest = text.
 bool code_prefix(const univ_rec& universe, const std::string& text, int32_t* gal,
                  std::string* rest);

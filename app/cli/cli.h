@@ -15,7 +15,7 @@ struct univ_rec;
 
 struct cli_render_args {
   std::string code;
-  std::string out_file;
+  std::string out_file;  // "-": the PNG goes to `out`
   std::optional<double> time;  // simulated seconds; the viewer's start time when absent
   int32_t width = 800;
   int32_t height = 800;
@@ -33,17 +33,20 @@ struct cli_catalogue_args {
   bool digest = false;    // print the region digest, write nothing
 };
 
-int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code);
+int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code,
+               bool json = false);
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json);
-int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code);
+// generated: the heading gives the generator's name after the display name.
+int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 // The same commands on a universe the caller owns, set up as
 // startup_universe does (many codes answered without a new universe each;
 // the output is the same).
 int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json);
-int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code);
+int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
+                  bool generated = false);
 int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
                    std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_text.h"
 #include "app/startup.h"
 #include "base/fpu.h"
@@ -106,7 +107,7 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
                    std::optional<double> time, bool json) {
   sysrec* sys = startup_find(univ, code);
   if (sys == nullptr) {
-    err << "kesh-cli: no system for code '" << code << "'\n";
+    cli_no_system(err, code);
     return 1;
   }
   const double t = time.value_or(sim_start_time);
@@ -125,7 +126,7 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
     }
   });
   if (!sound) {
-    err << "kesh-cli: the motion of '" << code << "' failed at time " << num(t) << " s\n";
+    err << "kesh-cli: the motion of '" << cli_echo(code) << "' failed at time " << num(t) << " s\n";
     sys_unlock(sys);
     return 1;
   }

@@ -1,9 +1,13 @@
 // kesh-cli render: the viewer's frame at a simulated time, drawn into memory
-// and written as a PNG (view and status line; no mouse ring, no fact boxes).
+// and written as a PNG (view and status line; no mouse ring, no fact boxes)
+// into a file, whole or not at all, or to standard output for "--out -".
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/modules.h"
 #include "app/startup.h"
 #include "app/picture.h"
@@ -16,14 +20,14 @@
 #include "view/motion.h"
 #include "view/system_view.h"
 
-int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& args) {
+int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args) {
   kesh_modules_init();
   viewer_rec viewer;
   univ_rec& univ = viewer.univ;
   startup_universe(univ);
   sysrec* sys = startup_find(univ, args.code);
   if (!sys) {
-    err << "kesh-cli: no system for code '" << args.code << "'\n";
+    cli_no_system(err, args.code);
     return 1;
   }
   univ.cursys = sys;
@@ -48,9 +52,19 @@ int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& 
     err << "kesh-cli: the system cannot be drawn at time " << clock.sim_time << "\n";
     return 1;
   }
-  if (!png_write_file(args.out_file, pic)) {
-    err << "kesh-cli: cannot write '" << args.out_file << "'\n";
+  if (args.out_file == "-") {
+    std::vector<uint8_t> bytes;
+    if (!png_encode(pic, &bytes)) {
+      err << "kesh-cli: the picture cannot be encoded\n";
+      return exit_output;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return exit_done;  // the caller's cli_finish checks that it was written
+  }
+  int32_t why = 0;
+  if (!png_write_file(args.out_file, pic, &why)) {
+    err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "': " << std::strerror(why) << "\n";
     return exit_output;
   }
-  return 0;
+  return exit_done;
 }

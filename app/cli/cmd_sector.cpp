@@ -1,11 +1,14 @@
 // app/cli/cmd_sector.cpp - `kesh-cli sector NODE [--json]`: the systems a
 // sector node lists, inherited entries first.
 #include <charconv>
+#include <cstdio>
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
+#include "generation/star_names.h"
 #include "galaxy/lookup.h"
 #include "galaxy/sector.h"
 #include "universe/codes.h"
@@ -55,18 +58,32 @@ void write_json(std::ostream& out, const qtrnode& node) {
   out << j.dump() << "\n";
 }
 
+// A heading that says what the node is, then a table: one row a system
+// under named columns (positions in galaxy units, each star as its spectral
+// letter and subclass digit with its kind number).
 void write_text(std::ostream& out, const qtrnode& node) {
-  out << "node " << node.name << "  level " << node.lv << "  seed " << node.seed << "  centre "
-      << vec_text(node.centre) << "  size " << real_text(node.size) << "  inherited "
-      << node.inhcnt << "  systems " << node.syscnt << "\n";
+  out << "Node " << node.name << ": level " << node.lv << ", seed " << node.seed << ", centre "
+      << vec_text(node.centre) << " galaxy units, edge " << real_text(node.size) << " galaxy units ("
+      << real_text(node.size / 500) << " light years), " << node.syscnt << " systems, "
+      << node.inhcnt << " of them inherited from the parent node\n";
+  char line[200];
+  std::snprintf(line, sizeof line, "%5s  %-16s %-9s %12s %14s %14s %14s  %s\n", "index", "system",
+                "listed", "id", "x", "y", "z", "stars (class and kind)");
+  out << line;
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysent& e = node.sys[i];
     const star_record& st = e.sys->star;
-    out << i << "  " << e.sys->name << (e.inh ? "  inherited" : "  own") << "  id " << e.sys->id
-        << "  pos " << vec_text(e.sys->pos) << "  stars";
-    for (int32_t k = 1; k <= st.nstars && k <= 3; ++k)
-      out << " " << int32_t(st.kind[k]) << "/" << int32_t(st.digit[k]);
-    out << "\n";
+    std::string stars;
+    for (int32_t k = 1; k <= st.nstars && k <= 3; ++k) {
+      if (k > 1) stars += ", ";
+      stars += kind_names[st.kind[k]];
+      if (st.kind[k] <= 13) stars += std::to_string(st.digit[k]);  // spectral kinds carry a digit
+      stars += " (" + std::to_string(st.kind[k]) + ")";
+    }
+    std::snprintf(line, sizeof line, "%5d  %-16s %-9s %12d %14.0f %14.0f %14.0f  %s\n", i,
+                  e.sys->name.c_str(), e.inh ? "inherited" : "own", e.sys->id, e.sys->pos.x,
+                  e.sys->pos.y, e.sys->pos.z, stars.c_str());
+    out << line;
   }
 }
 
@@ -77,7 +94,7 @@ int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bo
   startup_universe(univ);
   const qtrnode* node = qtr_find_text(univ, text);
   if (!node) {
-    err << "kesh-cli: no sector for node '" << text << "'\n";
+    err << "kesh-cli: no sector for node '" << cli_echo(text) << "'\n";
     return 1;
   }
   if (json) write_json(out, *node);

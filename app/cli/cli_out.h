@@ -1,0 +1,24 @@
+// app/cli/cli_out.h - what the kesh-cli commands share about their answers:
+// the exit statuses, input echoed in messages, and the last check that the
+// answer really was written.
+#pragma once
+#include <iosfwd>
+#include <string>
+
+#include "base/shutdown.h"  // the exit statuses: exit_done, exit_nothing, exit_usage, exit_output
+
+// The longest input echoed in a message, in characters.
+constexpr size_t cli_echo_max = 80;
+
+// Text from the command line as a message quotes it: cut after cli_echo_max
+// characters (never inside a UTF-8 sequence) and marked "..." when cut.
+std::string cli_echo(const std::string& text);
+
+// "kesh-cli: no system for code 'X'" with X echoed, for every command that
+// looks a code up.
+void cli_no_system(std::ostream& err, const std::string& code);
+
+// Flushes out and answers status, or, when anything written to out was lost
+// (a full disk, a closed pipe, an unwritable file), writes the reason to err
+// and answers exit_output.
+int cli_finish(std::ostream& out, std::ostream& err, int status);
