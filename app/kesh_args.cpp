@@ -7,6 +7,7 @@
 
 #include "app/keys.h"
 #include "app/startup.h"
+#include "base/shutdown.h"
 
 kesh_args kesh_parse_args(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   kesh_args args;
@@ -28,7 +29,7 @@ kesh_args kesh_parse_args(int argc, const char* const* argv, std::ostream& out, 
     args.end = app.exit(e, out, err);  // --help, --version
   } catch (const CLI::ParseError& e) {
     err << "kesh: " << e.what() << "\nRun 'kesh --help' for the usage.\n";
-    args.end = kesh_exit_usage;
+    args.end = exit_usage;
   }
   return args;
 }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       std::cerr << line << std::endl;
       log_msg("msg", line, false);
     }
-    prog_end(kesh_exit_no_display);
+    prog_end(exit_nothing);  // no display
   }
   fill_hook32 = fill_blend;
   caption_fps = true;
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   univ.cursys = startup_find(univ, args.code);
   if (!univ.cursys) {
     msg_hook("Error: No initial star", "Wanderel", 0);
-    prog_end(kesh_exit_not_found);  // a failure, not a normal end
+    prog_end(exit_nothing);
   }
   report_distances(std::cout, univ, *univ.cursys);
   report_neighbours(std::cout, *univ.cursys);
@@ -70,5 +70,5 @@ int main(int argc, char** argv) {
   view_build(univ.cursys, viewer.clock.sim_time);
   move_system(univ.cursys, viewer.clock.sim_time);
   disp_run();
-  prog_end(0);
+  prog_end(exit_done);
 }

@@ -49,6 +49,24 @@ std::string prog_dir_find() {
 }
 }  // namespace
 
+// Appends one line. A named log that cannot be written beside the program
+// (installed in a system directory, say) moves to the state directory for the
+// rest of the run; when that fails too the line is lost silently.
+static void log_write(const std::string& source, const std::string& message) {
+  std::string line;
+  if (!source.empty()) {
+    line = log_stamp(static_cast<int64_t>(std::time(nullptr))) + ":[" + log_pad(source, 10) +
+           "]:";
+  }
+  line += message;
+  line += '\n';
+  if (append_line(log_file(), line) || log_name().empty()) return;
+  const std::string dir = log_state_dir();
+  if (dir.empty() || log_file() == dir + log_name()) return;
+  make_dirs(dir);
+  if (append_line(dir + log_name(), line)) log_file() = dir + log_name();
+}
+
 const std::string& prog_dir() {
   static const std::string dir = prog_dir_find();
   return dir;
@@ -68,6 +86,11 @@ std::string log_state_dir() {
   return "";
 }
 
+void log_setpath(const std::string& path) {
+  log_file() = path;
+  log_name().clear();  // a path as it stands does not move
+}
+
 const std::string& log_filename() { return log_file(); }
 
 std::string log_stamp(int64_t unix_seconds) {
@@ -81,24 +104,16 @@ std::string log_stamp(int64_t unix_seconds) {
 }
 
 void log_msg(const std::string& source, const std::string& message, bool fatal) {
-  std::string line;
-  if (!source.empty()) {
-    line = log_stamp(static_cast<int64_t>(std::time(nullptr))) + ":[" + log_pad(source, 10) +
-           "]:";
-  }
-  line += message;
-  line += '\n';
-  // A named log that cannot be written beside the program (installed in a
-  // system directory, say) moves to the state directory for the rest of the
-  // run; when that fails too the line is lost silently.
-  if (!append_line(log_file(), line) && !log_name().empty()) {
-    const std::string dir = log_state_dir();
-    if (!dir.empty() && log_file() != dir + log_name()) {
-      make_dirs(dir);
-      if (append_line(dir + log_name(), line)) log_file() = dir + log_name();
-    }
-  }
-  if (fatal) prog_end(0);
+  if (fatal) log_fatal(source, message);
+  log_write(source, message);
+}
+
+void log_fatal(const std::string& source, const std::string& message) {
+  log_write(source, message);
+  std::fprintf(stderr, "fatal error [%s]: %s (log: %s)\n", source.c_str(), message.c_str(),
+               log_file().c_str());
+  std::fflush(stderr);
+  prog_end(exit_fatal);
 }
 
 std::string log_pad(const std::string& s, int32_t n) {

@@ -1,5 +1,5 @@
-// base/log.h - the plain-text log file (one open-append-close per line; a
-// fatal line ends the program), the program directory, and the table of
+// base/log.h - the plain-text log file (one open-append-close per line), the
+// one fatal path of the system, the program directory, and the table of
 // second-language texts.
 #pragma once
 #include <cstdint>
@@ -20,6 +20,7 @@ const std::string& prog_dir();
 // The log file becomes prog_dir() + name. When a line cannot be written
 // there, it and every later line go to log_state_dir() + the name's last part.
 void log_setname(const std::string& name);
+void log_setpath(const std::string& path);  // the log file becomes path as it stands
 const std::string& log_filename();  // "thelog.log" until log_setname; where lines go now
 // $XDG_STATE_HOME/kesh/ (default ~/.local/state/kesh/); "" when neither
 // variable holds an absolute path.
@@ -27,8 +28,11 @@ std::string log_state_dir();
 
 // Appends "date-time:[source    ]:message" (or the bare message when source
 // is empty). A line that can be written nowhere is lost silently. When
-// fatal, the program then ends with exit code 0 after the modules' shutdown.
+// fatal, the line is the fatal one: log_fatal.
 void log_msg(const std::string& source, const std::string& message, bool fatal);
+// The one fatal path: the log line, then "fatal error [source]: message
+// (log: file)" on standard error, the shutdown hooks, and exit code 4.
+[[noreturn]] void log_fatal(const std::string& source, const std::string& message);
 
 // The date and time part of a log line for the given moment (local time):
 // "DD.MM.YYYY-HH:MM:SS".

@@ -3,8 +3,19 @@
 # $1 is the build directory.
 set -euo pipefail
 build=$(cd "$1" && pwd)
+for tool in Xvfb xdotool import python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run tools/deps.sh"; exit 1; }
+done
+work=$(mktemp -d)
 source "$(dirname "$0")/../tools/xwindow.sh"
-xw_session Xvfb xdotool import python3
+kesh_pid=""
+xw_xvfb_pid=""
+cleanup() {
+  [ -n "$kesh_pid" ] && kill "$kesh_pid" 2>/dev/null || true
+  [ -n "$xw_xvfb_pid" ] && kill "$xw_xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 xw_start_x 1280x1024 "$work/xvfb.log" || { echo "FAIL: no X server"; exit 1; }
 
 # The program runs from a copy beside its own log.
@@ -152,9 +163,9 @@ xdotool keydown Alt_L key s keyup Alt_L
 rc=0; wait_kesh || rc=$?; kesh_pid=""
 [ "$rc" -eq 0 ] || fail "Alt+s ended kesh with $rc"
 
-# 3. A code that names nothing: a failure, exit code 1.
+# 3. A code that names nothing.
 rc=0
 (cd "$work" && "$work/bin/kesh" 2Abcqc3BOx9999 >"$work/out2.txt" 2>&1) || rc=$?
-[ "$rc" -eq 1 ] || fail "a wrong code ended with $rc"
+[ "$rc" -eq 1 ] || fail "a wrong code ended with $rc, not 1"
 grep -q '^Error: No initial star$' "$work/out2.txt" || fail "no 'Error: No initial star'"
 echo "viewer end-to-end: ok"
