@@ -42,7 +42,7 @@ void keys_draw(const viewer_rec& viewer, typspr* s) {
     what_w = std::max(what_w, text_width(key_what(k, &viewer)));
   }
   constexpr int32_t rows = static_cast<int32_t>(std::size(viewer_keys));
-  const int32_t w = 2 + keys_w + gap + what_w + 4;
+  const int32_t w = 2 + keys_w + gap + what_w + 8;  // a margin after the longest line
   const int32_t h = (rows + 1) * line + 6;
   const int32_t x = std::max(s->width - w - 10, 0);
   const int32_t y = 20;  // below the system's name
