@@ -1,8 +1,10 @@
-// kesh: the viewer. Start-up order: log, display, message sink, universe,
+// kesh: the viewer. Start-up order: command line, log, display, message sink, universe,
 // initial system, console reports, lasting lock, view, frame loop.
 #include <iostream>
+#include <sstream>
 #include <string>
 
+#include "app/kesh_args.h"
 #include "app/modules.h"
 #include "app/report.h"
 #include "app/startup.h"
@@ -31,13 +33,22 @@ void univ_done() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const kesh_args args = kesh_parse_args(argc, argv, std::cout, std::cerr);
+  if (args.end >= 0) return args.end;
   kesh_modules_init(disp_init, disp_done);
   viewer_rec viewer;  // lives until the program ends (prog_end leaves main's frame alive)
   viewer_attach(&viewer);
   shutdown_add(univ_done);
   univ_rec& univ = viewer.univ;
   log_setname("kesh.log");
-  disp_create(800, 800, 32, false, "Wanderel", maintim, mainkey);
+  if (!disp_create(800, 800, 32, false, "Wanderel", maintim, mainkey)) {
+    std::istringstream lines(kesh_no_display_text(disp_error()));
+    for (std::string line; std::getline(lines, line);) {
+      std::cerr << line << std::endl;
+      log_msg("msg", line, false);
+    }
+    prog_end(exit_nothing);  // no display
+  }
   fill_hook32 = fill_blend;
   caption_fps = true;
   target_fps = 20;
@@ -46,8 +57,7 @@ int main(int argc, char** argv) {
   msg_hook("Starting", "Wanderel", 0);
 
   startup_universe(univ);
-  const std::string code = argc == 2 ? argv[1] : default_code;
-  univ.cursys = startup_find(univ, code);
+  univ.cursys = startup_find(univ, args.code);
   if (!univ.cursys) {
     msg_hook("Error: No initial star", "Wanderel", 0);
     prog_end(exit_nothing);

@@ -15,6 +15,7 @@ struct viewer_rec {
   view_state view;
   sim_clock clock;
   int32_t msg_line = 0;  // next screen line of the message sink
+  bool show_keys = false;  // the key overlay, switched by h
 };
 
 // The time scale moves by factors of 10 within these bounds, where the

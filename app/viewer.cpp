@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/keys.h"
 #include "base/fpu.h"
 #include "base/log.h"
 #include "base/shutdown.h"
@@ -33,6 +34,7 @@ void maintim(double /*total*/, double frame) {
       advance_time(v.univ, v.clock, frame);
       g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
       viewer_draw(v, &screen_spr, true);
+      if (v.show_keys) keys_draw(v, &screen_spr);
       g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));
     });
   } catch (...) {
@@ -51,6 +53,7 @@ void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
     case 27: prog_end(exit_done);
     case 'r': if (attached) viewer_scale_time(attached->clock, false); break;
     case 't': if (attached) viewer_scale_time(attached->clock, true); break;
+    case 'h': if (attached) attached->show_keys = !attached->show_keys; break;
     case 's':
       if (flags & kf_alt) prog_end(exit_done);
       break;

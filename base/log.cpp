@@ -3,7 +3,9 @@
 #include "base/log.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/shutdown.h"
@@ -14,6 +16,26 @@ namespace {
 std::string& log_file() {
   static std::string file = "thelog.log";  // the current directory until log_setname
   return file;
+}
+
+// The bare name the program gave its log; empty until log_setname. Only a
+// named log moves to the state directory.
+std::string& log_name() {
+  static std::string name;
+  return name;
+}
+
+bool append_line(const std::string& path, const std::string& line) {
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return false;
+  const bool written = std::fwrite(line.data(), 1, line.size(), f) == line.size();
+  return std::fclose(f) == 0 && written;
+}
+
+// Creates every missing directory of path (which ends in "/"), private to the user.
+void make_dirs(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), 0700);
 }
 
 std::string prog_dir_find() {
@@ -27,7 +49,9 @@ std::string prog_dir_find() {
 }
 }  // namespace
 
-// Appends one line; errors of open, write and close lose it silently.
+// Appends one line. A named log that cannot be written beside the program
+// (installed in a system directory, say) moves to the state directory for the
+// rest of the run; when that fails too the line is lost silently.
 static void log_write(const std::string& source, const std::string& message) {
   std::string line;
   if (!source.empty()) {
@@ -36,10 +60,11 @@ static void log_write(const std::string& source, const std::string& message) {
   }
   line += message;
   line += '\n';
-  if (std::FILE* f = std::fopen(log_file().c_str(), "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
+  if (append_line(log_file(), line) || log_name().empty()) return;
+  const std::string dir = log_state_dir();
+  if (dir.empty() || log_file() == dir + log_name()) return;
+  make_dirs(dir);
+  if (append_line(dir + log_name(), line)) log_file() = dir + log_name();
 }
 
 const std::string& prog_dir() {
@@ -47,9 +72,24 @@ const std::string& prog_dir() {
   return dir;
 }
 
-void log_setname(const std::string& name) { log_file() = prog_dir() + name; }
+void log_setname(const std::string& name) {
+  log_file() = prog_dir() + name;
+  const size_t slash = name.rfind('/');
+  log_name() = slash == std::string::npos ? name : name.substr(slash + 1);
+}
 
-void log_setpath(const std::string& path) { log_file() = path; }
+std::string log_state_dir() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return std::string(state) + "/kesh/";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/kesh/";
+  return "";
+}
+
+void log_setpath(const std::string& path) {
+  log_file() = path;
+  log_name().clear();  // a path as it stands does not move
+}
 
 const std::string& log_filename() { return log_file(); }
 

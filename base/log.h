@@ -17,12 +17,17 @@ extern std::vector<lngtyp> lng_table;  // empty unless a caller fills it
 // Directory of the running program, ending in "/" ("./" when unknown).
 const std::string& prog_dir();
 
-void log_setname(const std::string& name);  // the log file becomes prog_dir() + name
+// The log file becomes prog_dir() + name. When a line cannot be written
+// there, it and every later line go to log_state_dir() + the name's last part.
+void log_setname(const std::string& name);
 void log_setpath(const std::string& path);  // the log file becomes path as it stands
-const std::string& log_filename();          // "thelog.log" until log_setname
+const std::string& log_filename();  // "thelog.log" until log_setname; where lines go now
+// $XDG_STATE_HOME/kesh/ (default ~/.local/state/kesh/); "" when neither
+// variable holds an absolute path.
+std::string log_state_dir();
 
 // Appends "date-time:[source    ]:message" (or the bare message when source
-// is empty). A file that cannot be written loses the line silently. When
+// is empty). A line that can be written nowhere is lost silently. When
 // fatal, the line is the fatal one: log_fatal.
 void log_msg(const std::string& source, const std::string& message, bool fatal);
 // The one fatal path: the log line, then "fatal error [source]: message

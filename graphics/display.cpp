@@ -40,6 +40,7 @@ bool direct = true;
 std::vector<uint32_t> shadow;
 SDL_Surface* shadow_surface = nullptr;
 bool locked = false;
+std::string failure;  // why the last disp_create failed
 
 // The 8-bit palette: 3 bits of red, 3 of green, 2 of blue.
 constexpr std::array<uint8_t, 768> make_palette_table() {
@@ -110,6 +111,61 @@ void translate(const SDL_Event& ev) {
     default:
       break;  // activation, focus and the rest change nothing
   }
+}
+
+// SDL's video start. A driver the user names in SDL_VIDEODRIVER is the only
+// one tried; otherwise SDL's drivers in SDL's order but the terminal ones
+// (caca, aalib), which would draw the window as text art over the console
+// report and hold the terminal. False, with the reason in `failure`, when
+// none starts.
+bool video_start(const std::string& x_reason) {
+  static constexpr const char* drivers[] = {"x11", "dga", "fbcon", "directfb", "svgalib", "ggi"};
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  bool started = false;
+  if (asked != nullptr && *asked != '\0') {
+    started = SDL_Init(SDL_INIT_VIDEO) >= 0;
+  } else {
+    for (const char* driver : drivers) {
+      setenv("SDL_VIDEODRIVER", driver, 1);
+      started = SDL_Init(SDL_INIT_VIDEO) >= 0;
+      if (started) break;
+    }
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  if (started) return true;
+  failure = SDL_GetError();
+  if (!x_reason.empty()) failure += " (" + x_reason + ")";
+  return false;
+}
+
+// The modes, the work area, the window's size and place, and the video mode:
+// the display surface, or nullptr when no mode can be set.
+SDL_Surface* open_window(bool fullscreen) {
+  bool any_size = false;
+  disp_modes = plat_display_modes(&any_size);
+  bool full = fullscreen && any_size;
+  for (const dispmode& m : disp_modes)
+    if (m.width == scr_width && m.height == scr_height) full = fullscreen;
+
+  int32_t area_w = 0;
+  int32_t area_h = 0;
+  const bool have_area = !full && plat_work_area(&area_w, &area_h);
+  if (have_area) disp_fit(&scr_width, &scr_height, area_w, area_h);
+
+  // At the top edge, centred on the work area's width (left edge when unknown).
+  if (fullscreen) {
+    setenv("SDL_VIDEO_CENTERED", "1", 1);
+  } else {
+    const int32_t x = have_area ? area_w / 2 - scr_width / 2 : 0;
+    const std::string pos = int_str(x) + ",0";
+    setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
+    unsetenv("SDL_VIDEO_CENTERED");
+  }
+  SDL_EnableUNICODE(1);
+
+  Uint32 flags = SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF;
+  if (full) flags |= SDL_FULLSCREEN;
+  return SDL_SetVideoMode(scr_width, scr_height, scr_bpp, flags);
 }
 
 }  // namespace
@@ -194,7 +250,7 @@ void disp_present() {
   SDL_BlitSurface(shadow_surface, nullptr, disp_surface, nullptr);
 }
 
-void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
+bool disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
                  const std::string& caption, frame_proc frame, event_proc event) {
   scr_width = width;
   scr_height = height;
@@ -206,40 +262,21 @@ void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
   frame_count = 0;
   fps_value = 0;
   disp_surface = nullptr;
+  failure.clear();
 
   static bool quit_registered = false;
   if (!quit_registered) std::atexit(SDL_Quit);
   quit_registered = true;
 
-  // Video starts first here: the modes and the desktop size come from SDL.
-  if (SDL_Init(SDL_INIT_VIDEO) < 0) prog_end(exit_nothing);
-
-  bool any_size = false;
-  disp_modes = plat_display_modes(&any_size);
-  bool full = fullscreen && any_size;
-  for (const dispmode& m : disp_modes)
-    if (m.width == scr_width && m.height == scr_height) full = fullscreen;
-
-  int32_t area_w = 0;
-  int32_t area_h = 0;
-  const bool have_area = !full && plat_work_area(&area_w, &area_h);
-  if (have_area) disp_fit(&scr_width, &scr_height, area_w, area_h);
-
-  // At the top edge, centred on the work area's width (left edge when unknown).
-  if (fullscreen) {
-    setenv("SDL_VIDEO_CENTERED", "1", 1);
-  } else {
-    const int32_t x = have_area ? area_w / 2 - scr_width / 2 : 0;
-    const std::string pos = int_str(x) + ",0";
-    setenv("SDL_VIDEO_WINDOW_POS", pos.c_str(), 1);
-    unsetenv("SDL_VIDEO_CENTERED");
+  // The X connection is held until the window exists (see plat_x_hold).
+  const std::string x_reason = plat_x_hold();
+  SDL_Surface* surface = nullptr;
+  if (video_start(x_reason)) {
+    surface = open_window(fullscreen);
+    if (surface == nullptr) failure = SDL_GetError();
   }
-  SDL_EnableUNICODE(1);
-
-  Uint32 flags = SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF;
-  if (full) flags |= SDL_FULLSCREEN;
-  SDL_Surface* surface = SDL_SetVideoMode(scr_width, scr_height, scr_bpp, flags);
-  if (surface == nullptr) prog_end(exit_nothing);
+  plat_x_release();
+  if (surface == nullptr) return false;
   disp_bind(surface);
   scr_bytes = (scr_bpp >= 8) + (scr_bpp >= 16) + (scr_bpp >= 24) + (scr_bpp >= 32);
 
@@ -251,13 +288,16 @@ void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
   disp_set_caption(title);
 
   const bool must_lock = direct && SDL_MUSTLOCK(surface);
-  if (must_lock && SDL_LockSurface(surface) < 0) return;
+  if (must_lock && SDL_LockSurface(surface) < 0) return true;
   clear_screen(0, 0, 0);
   if (must_lock) SDL_UnlockSurface(surface);
   disp_present();
   SDL_Flip(surface);
   if (direct) screen_spr.pixels = static_cast<uint32_t*>(surface->pixels);
+  return true;
 }
+
+const std::string& disp_error() { return failure; }
 
 void disp_run() {
   static int32_t slot = -1;  // one slot for every run of the loop

@@ -50,10 +50,12 @@ void disp_init();  // module start: target_fps 60, scr_bpp 8, hooks empty, palet
 // released, every field back at its start (as after disp_init).
 void disp_done();
 
-// Opens the window; exits the program with code 1 when SDL video cannot start
-// or no video mode can be set.
-void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
+// Opens the window. False when SDL's video cannot start or no video mode can
+// be set; disp_error() then tells why, and the program ends with code 1.
+// Without SDL_VIDEODRIVER the terminal drivers (text art) are never chosen.
+bool disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
                  const std::string& title, frame_proc frame, event_proc event);
+const std::string& disp_error();  // SDL's reason for the last failed disp_create
 void disp_run();          // the frame loop; returns once quit_flag is set
 void disp_poll_events();  // drains SDL's queue into the event handler, then disp_flip
 void disp_flip();         // presents the frame; screen_spr.pixels re-read

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -34,13 +35,10 @@ std::vector<dispmode> plat_display_modes(bool* any_size) {
 namespace {
 
 #ifdef KESH_HAVE_X11
+Display* held = nullptr;  // the connection plat_x_hold keeps open
+
 // _NET_WORKAREA holds x, y, width, height for each desktop.
-bool x11_work_area(int32_t* width, int32_t* height) {
-  char driver[32] = {};
-  if (SDL_VideoDriverName(driver, sizeof driver) == nullptr || std::strcmp(driver, "x11") != 0)
-    return false;
-  Display* dpy = XOpenDisplay(nullptr);
-  if (dpy == nullptr) return false;
+bool x11_work_area(Display* dpy, int32_t* width, int32_t* height) {
   bool found = false;
   const Window root = DefaultRootWindow(dpy);
   auto read_longs = [&](const char* name, unsigned long* count) -> long* {
@@ -76,16 +74,41 @@ bool x11_work_area(int32_t* width, int32_t* height) {
     }
     XFree(area);
   }
-  XCloseDisplay(dpy);
   return found;
 }
 #endif
 
 }  // namespace
 
+std::string plat_x_hold() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return "DISPLAY is not set";
+#ifdef KESH_HAVE_X11
+  if (held != nullptr) return "";
+  // A server that is resetting (its last client has just left) refuses
+  // connections for a moment; a few tries over half a second ride that out.
+  for (int32_t attempt = 0; attempt < 10 && held == nullptr; ++attempt) {
+    if (attempt > 0) plat_sleep_ms(50);
+    held = XOpenDisplay(nullptr);
+  }
+  if (held == nullptr) return std::string("cannot connect to the X server ") + name;
+#endif
+  return "";
+}
+
+void plat_x_release() {
+#ifdef KESH_HAVE_X11
+  if (held != nullptr) XCloseDisplay(held);
+  held = nullptr;
+#endif
+}
+
 bool plat_work_area(int32_t* width, int32_t* height) {
 #ifdef KESH_HAVE_X11
-  if (x11_work_area(width, height)) return true;
+  char driver[32] = {};
+  const bool x11 = SDL_VideoDriverName(driver, sizeof driver) != nullptr &&
+                   std::strcmp(driver, "x11") == 0;
+  if (x11 && held != nullptr && x11_work_area(held, width, height)) return true;
 #endif
   // Before the first mode is set SDL reports the desktop's own size.
   const SDL_VideoInfo* info = SDL_GetVideoInfo();

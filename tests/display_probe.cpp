@@ -105,7 +105,10 @@ int main(int argc, char** argv) {
   commongr_init();
   font_init();
   disp_init();
-  disp_create(800, 800, 32, false, "Wanderel", on_frame, on_event);
+  if (!disp_create(800, 800, 32, false, "Wanderel", on_frame, on_event)) {
+    std::fprintf(stderr, "display_probe: %s\n", disp_error().c_str());
+    prog_end(1);
+  }
   fill_hook32 = fill_blend;
   caption_fps = true;
   target_fps = 20;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -270,15 +271,27 @@ TEST_F(Display, PaddedRowsAreDrawnThroughTheirPitch) {
   SDL_FreeSurface(exact);
 }
 
-TEST(DisplayFailure, NoVideoEndsTheProgramWithCodeOne) {
+// In a child (SDL's state and the environment here stay as they are): the
+// display made with the driver named (nullptr: none named) and no DISPLAY.
+static void create_without_display(const char* driver) {
+  if (driver != nullptr) {
+    setenv("SDL_VIDEODRIVER", driver, 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+  unsetenv("DISPLAY");
+  disp_init();
+  const bool made = disp_create(64, 48, 32, false, "Wanderel", nullptr, nullptr);
+  std::fprintf(stderr, "%d [%s]\n", made ? 1 : 0, disp_error().c_str());
+  std::exit(made ? 0 : 1);
+}
+
+TEST(DisplayFailure, NoVideoFailsWithSdlsReason) {
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-        disp_init();
-        disp_create(64, 48, 32, false, "Wanderel", nullptr, nullptr);
-      },
-      ::testing::ExitedWithCode(1), "");
+  const char* const reason = "^0 \\[No available video device \\(DISPLAY is not set\\)\\]\n$";
+  EXPECT_EXIT(create_without_display("no-such-driver"), ::testing::ExitedWithCode(1), reason);
+  // Unasked, SDL would fall back to drawing text art in the terminal.
+  EXPECT_EXIT(create_without_display(nullptr), ::testing::ExitedWithCode(1), reason);
   GTEST_FLAG_SET(death_test_style, style);
 }

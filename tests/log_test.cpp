@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "base/log.h"
 #include "base/shutdown.h"
@@ -41,6 +42,29 @@ struct utc_zone {
     tzset();
   }
 };
+
+// Runs with XDG_STATE_HOME set to dir, restored afterwards.
+struct state_home {
+  std::string saved;
+  bool had = false;
+  explicit state_home(const std::string& dir) {
+    if (const char* s = std::getenv("XDG_STATE_HOME")) {
+      saved = s;
+      had = true;
+    }
+    setenv("XDG_STATE_HOME", dir.c_str(), 1);
+  }
+  ~state_home() {
+    if (had) {
+      setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    } else {
+      unsetenv("XDG_STATE_HOME");
+    }
+  }
+};
+
+// A state directory that cannot be made: its parent is a file.
+const char* const no_state_dir = "/dev/null/state";
 }  // namespace
 
 TEST(Log, ProgramDirectoryIsWhereTheRunningProgramLies) {
@@ -92,7 +116,35 @@ TEST(Log, LinesAppendAndLongSourcesAreWrittenWhole) {
   std::remove(path.c_str());
 }
 
-TEST(Log, UnwritableFileLosesTheLineSilently) {
+TEST(Log, UnwritableFileMovesToTheStateDirectory) {
+  char tmpl[] = "/tmp/kesh_log_state_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string state = tmpl;
+  {
+    state_home home(state);
+    scoped_log log("no_such_directory/kesh.log");
+    EXPECT_EQ(log_state_dir(), state + "/kesh/");
+    log_msg("msg", "moved", false);
+    log_msg("msg", "and stays", false);
+    EXPECT_EQ(log_filename(), state + "/kesh/kesh.log");
+    const std::string text = read_file(state + "/kesh/kesh.log");
+    EXPECT_NE(text.find(":[msg       ]:moved\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(":[msg       ]:and stays\n"), std::string::npos) << text;
+  }
+  std::remove((state + "/kesh/kesh.log").c_str());
+  rmdir((state + "/kesh").c_str());
+  rmdir(state.c_str());
+}
+
+TEST(Log, StateDirectoryDefaultsUnderHome) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') GTEST_SKIP() << "no HOME";
+  state_home relative("relative/path");  // not absolute: ignored
+  EXPECT_EQ(log_state_dir(), std::string(home) + "/.local/state/kesh/");
+}
+
+TEST(Log, LineWithNowhereToGoIsLostSilently) {
+  state_home home(no_state_dir);
   scoped_log log("no_such_directory/kesh.log");
   log_msg("msg", "lost", false);
   EXPECT_FALSE(std::ifstream(log_filename()).good());
@@ -117,6 +169,7 @@ TEST(LogDeathTest, FatalLineEndsTheProgramWithCodeFourAfterStderrAndShutdown) {
 }
 
 TEST(LogDeathTest, FatalLineEndsTheProgramEvenWhenTheFileIsUnwritable) {
+  state_home home(no_state_dir);
   scoped_log log("no_such_directory/kesh.log");
   EXPECT_EXIT(
       {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -108,6 +110,47 @@ TEST_F(SystemView, RecentreDependsOnTheSwitches) {
   view_input(v, &t.sys, ev_keydown, 0, 0, 'o', 0);
   view_input(v, &t.sys, ev_keydown, 0, 0, 'c', 0);
   EXPECT_EQ(v.view_radius, view_radius_start);
+}
+
+// The box round every yellow pixel: x_lo, y_lo, x_hi, y_hi.
+std::array<int32_t, 4> yellow_box(const canvas& c) {
+  std::array<int32_t, 4> b{c.s.width, c.s.height, -1, -1};
+  for (int32_t y = 0; y < c.s.height; ++y)
+    for (int32_t x = 0; x < c.s.width; ++x)
+      if (c.at(x, y) == col_yellow) b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+  return b;
+}
+
+TEST_F(SystemView, FitShowsEveryOrbitWholeAndCentred) {
+  // Planets at 1 AU and 40 AU, the outer one on an eccentric orbit (half the
+  // circular speed at 40 AU: periapsis 40/7 AU on the other side), so its
+  // path lies off the start view and off-centre.
+  test_system t({astro_unit, 40 * astro_unit});
+  t.sys.objs[2]->obj.vel.y *= 0.5;
+  canvas c(800, 600);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 600);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'f', 0);
+  canvas d(800, 600);
+  view_draw(&d.s, v, &t.sys, 0, 0, 800, 600);
+  // The path spans 40 + 40/7 AU across: the width binds, filled to 0.9.
+  const auto b = yellow_box(d);
+  EXPECT_NEAR(b[0], 400 - 360, 2);
+  EXPECT_NEAR(b[2], 400 + 360, 2);
+  EXPECT_NEAR((b[1] + b[3]) / 2.0, 300, 2);
+  EXPECT_GT(b[1], 30);
+  // The primary star sits 40/7 AU right of the left end of the path.
+  EXPECT_NEAR(v.view_cx, 40 + 720 * (40.0 / 7) / (40 + 40.0 / 7), 3);
+
+  // Only the inner orbit: a small view; pressing f again changes nothing.
+  test_system inner({astro_unit});
+  view_input(v, &inner.sys, ev_keydown, 0, 0, 'f', 0);
+  const double fitted = v.view_radius;
+  EXPECT_NEAR(fitted, (astro_unit + 6.4e6) / 0.9, astro_unit * 1e-3);
+  view_input(v, &inner.sys, ev_keydown, 0, 0, 'f', 0);
+  EXPECT_EQ(v.view_radius, fitted);
+  view_draw(&d.s, v, &inner.sys, 0, 0, 800, 600);
+  EXPECT_EQ(v.view_cx, 400);
+  EXPECT_EQ(v.view_cy, 300);
 }
 
 TEST_F(SystemView, ZoomStaysWithinItsBounds) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/keys.h"
 #include "app/viewer.h"
 #include "graphics/font.h"
 #include "graphics/display.h"
@@ -85,4 +86,31 @@ TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   screen_spr.pixels = saved.pixels;
   screen_spr.width = saved.width;
   screen_spr.height = saved.height;
+}
+
+TEST(Viewer, KeyHShowsAndHidesTheKeyOverlayWithTheSwitches) {
+  if (!fonts_ready) font_init();
+  attached_viewer a;
+  mainkey(ev_keydown, 0, 0, 'h', 0);
+  EXPECT_FALSE(a.v.show_keys);  // on release, as the other keys of the program
+  mainkey(ev_keyup, 0, 0, 'h', 0);
+  EXPECT_TRUE(a.v.show_keys);
+  // The overlay sits at the top right, framed in white, and tells the switches.
+  auto draw = [&](std::vector<uint32_t>& px) {
+    typspr s{px.data(), 800, 600, 400, 300, {}, nullptr};
+    keys_draw(a.v, &s);
+  };
+  std::vector<uint32_t> on(800 * 600, 0), off(800 * 600, 0);
+  draw(on);
+  EXPECT_EQ(on[30 * 800 + 789], col_white);  // the right edge, 10 pixels in
+  EXPECT_EQ(on[30 * 800 + 790], 0u);
+  EXPECT_EQ(on[5 * 800 + 700], 0u);          // the system's name stays clear
+  a.v.view.toggle_o = false;
+  draw(off);
+  EXPECT_NE(on, off);
+  mainkey(ev_keyup, 0, 0, 'h', 0);
+  EXPECT_FALSE(a.v.show_keys);
+  const std::string text = keys_text();
+  for (const char* key : {"t / r", "f", "c", "o", "p", "h", "Esc, Alt+s"})
+    EXPECT_NE(text.find(std::string("  ") + key + " "), std::string::npos) << key;
 }

@@ -1,13 +1,30 @@
 #!/usr/bin/env bash
-# Installs what kesh needs to build, run and test, from Debian's packages.
+# Installs what kesh needs from Debian's packages: what builds and runs the
+# programs, and with --test also what the tests, benchmarks and fuzzing use
+# (GoogleTest, Google Benchmark, clang, Xvfb, ImageMagick, OpenMPI, rsvg).
+# Packages already installed are not asked for again.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
+build=(build-essential cmake pkg-config
+  libsdl1.2-dev libx11-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev libssl-dev
+  libsqlite3-dev)
+tests=(googletest libgtest-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev
+  xvfb xdotool imagemagick x11-utils xauth python3
+  openmpi-bin libopenmpi-dev librsvg2-bin)
+case "${1:-}" in
+  "") want=("${build[@]}") ;;
+  --test) want=("${build[@]}" "${tests[@]}") ;;
+  *) echo "usage: tools/deps.sh [--test]" >&2; exit 2 ;;
+esac
+missing=()
+for p in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q ' installed$' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "tools/deps.sh: every package is installed"
+  exit 0
+fi
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends \
-  build-essential cmake pkg-config \
-  libsdl1.2-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev libssl-dev libsqlite3-dev \
-  googletest libgtest-dev libbenchmark-dev \
-  clang-14 libclang-rt-14-dev \
-  xvfb xdotool imagemagick x11-utils xauth python3 \
-  openmpi-bin libopenmpi-dev librsvg2-bin
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds kesh twice (optimised and -O0) and runs every test in both builds;
-# generated output must be the same at every optimisation level. Then a short
-# fuzz run of the image readers when clang is on the machine.
+# Installs what the tests need (tools/deps.sh --test, nothing when all is
+# there), builds kesh twice (optimised and -O0) and runs every test in both
+# builds; generated output must be the same at every optimisation level. Then
+# a short fuzz run of the image readers when clang is on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+bash tools/deps.sh --test
 
 run_build() {  # dir, build type, extra flags
-  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE="$2" -DCMAKE_CXX_FLAGS="$3" >/dev/null
+  cmake -S . -B "$1" -DCMAKE_BUILD_TYPE="$2" -DCMAKE_CXX_FLAGS="$3" -DKESH_TESTS=ON >/dev/null
   cmake --build "$1" -j "$jobs"
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }

@@ -1,8 +1,10 @@
 // view/system_view.cpp - drawing the system and the view's own input.
 #include "view/system_view.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "base/fpu.h"
 #include "base/maths.h"
 #include "base/strval.h"
 #include "graphics/drawing.h"
@@ -69,6 +71,8 @@ void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, i
 
 void view_draw(typspr* s, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
   if (!sys) return;
+  v.area_w = w;
+  v.area_h = h;
   gr_text_centred_def(s, x0 + w / 2, y0 + 2, sys->name);
   v.view_cx = screen_round(static_cast<long double>(v.pan_x) / v.view_radius + (x0 + w / 2));
   v.view_cy = screen_round(static_cast<long double>(v.pan_y) / v.view_radius + (y0 + h / 2));
@@ -84,10 +88,48 @@ void view_draw(typspr* s, view_state& v, sysrec* sys, int32_t x0, int32_t y0, in
   }
 }
 
+void view_fit(view_state& v, sysrec* sys) {
+  if (!sys) return;
+  // The box round every path point and the primary star, in the system frame.
+  long double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+  auto take = [&](long double x, long double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    x_lo = std::min(x_lo, x);
+    x_hi = std::max(x_hi, x);
+    y_lo = std::min(y_lo, y);
+    y_hi = std::max(y_hi, y);
+  };
+  const bool ok = fpu_guard([&] {
+    ruvaOrbitShape shape;
+    for (int32_t i = 1; i < sys->objcnt; ++i) {
+      const objtype& body = sys->objs[i]->obj;
+      if (!body.parent) continue;
+      const objtype& centre = body.parent->obj;
+      body_orbit_shape(centre, body, shape);
+      for (int32_t j = 0; j < shape.npoints; ++j)
+        take(static_cast<long double>(shape.points[j].x) + centre.pos.x,
+             static_cast<long double>(shape.points[j].y) + centre.pos.y);
+      take(body.pos.x - static_cast<long double>(body.rad), body.pos.y - static_cast<long double>(body.rad));
+      take(body.pos.x + static_cast<long double>(body.rad), body.pos.y + static_cast<long double>(body.rad));
+    }
+  });
+  if (!ok) return;
+  // The area of the last frame; square until a frame was drawn.
+  const long double half_h = v.area_h / 2 > 0 ? v.area_h / 2 : 1;
+  const long double half_w = v.area_w / 2 > 0 ? v.area_w / 2 : half_h;
+  const long double reach = std::max((y_hi - y_lo) / 2, (x_hi - x_lo) / 2 * half_h / half_w);
+  // The pan is pixels x view_radius: the box's centre lands on the area's
+  // centre whatever the radius.
+  v.pan_x = static_cast<double>(-(x_lo + x_hi) / 2 * half_h);
+  v.pan_y = static_cast<double>(-(y_lo + y_hi) / 2 * half_h);
+  if (reach > 0) set_radius(v, reach / view_fit_fill);
+}
+
 bool view_input(view_state& v, sysrec* sys, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
   if (!sys) return false;
   if (kind == ev_keydown) {
     switch (key) {
+      case 'f': view_fit(v, sys); break;
       case 'c':
         v.pan_x = v.pan_y = 0;
         if (v.toggle_o && !v.toggle_p) v.view_radius = 1000;

@@ -28,7 +28,13 @@ struct view_state {
   bool toggle_p = false;
   int32_t drag_x = 0;     // mouse position at the previous motion event
   int32_t drag_y = 0;
+  int32_t area_w = 0;     // size of the area of the last view_draw (0 before the first)
+  int32_t area_h = 0;
 };
+
+// The share of the area's half-height (and half-width) the orbits fill after
+// the key f: a margin keeps every path whole on the screen.
+constexpr double view_fit_fill = 0.9;
 
 void view_reset(view_state& v);  // the start values
 
@@ -44,5 +50,9 @@ void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtyp
 // A fact box (mode 1 or 2) of body at (x, y); mode 2 ends with the distance.
 void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
                 int32_t y, double dist);
+// The key f: pans and zooms so that every orbit path and the primary star lie
+// inside the area of the last view_draw, their extent centred. Nothing
+// changes when a path cannot be computed.
+void view_fit(view_state& v, sysrec* sys);
 // The view's keys and mouse; always false, so the caller goes on with the event.
 bool view_input(view_state& v, sysrec* sys, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags);

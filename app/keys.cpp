@@ -1,0 +1,58 @@
+// app/keys.cpp - the key list: as text for --help, as an overlay in the window.
+#include "app/keys.h"
+
+#include <algorithm>
+
+#include "app/picture.h"
+#include "graphics/drawing.h"
+#include "graphics/font.h"
+
+namespace {
+
+// The line of a key, with the state of the switches o and p.
+std::string key_what(const key_help& k, const viewer_rec* viewer) {
+  std::string what = k.what;
+  if (viewer != nullptr && (std::string(k.keys) == "o" || std::string(k.keys) == "p")) {
+    const bool on = k.keys[0] == 'o' ? viewer->view.toggle_o : viewer->view.toggle_p;
+    what += on ? " (now on)" : " (now off)";
+  }
+  return what;
+}
+
+}  // namespace
+
+std::string keys_text() {
+  size_t column = 0;
+  for (const key_help& k : viewer_keys) column = std::max(column, std::string(k.keys).size());
+  std::string text;
+  for (const key_help& k : viewer_keys) {
+    const std::string keys = k.keys;
+    text += "  " + keys + std::string(column - keys.size() + 2, ' ') + key_what(k, nullptr) + "\n";
+  }
+  return text;
+}
+
+void keys_draw(const viewer_rec& viewer, typspr* s) {
+  constexpr int32_t line = 10;  // as in the fact boxes
+  constexpr int32_t gap = 8;
+  int32_t keys_w = 0;
+  int32_t what_w = 0;
+  for (const key_help& k : viewer_keys) {
+    keys_w = std::max(keys_w, text_width(k.keys));
+    what_w = std::max(what_w, text_width(key_what(k, &viewer)));
+  }
+  constexpr int32_t rows = static_cast<int32_t>(std::size(viewer_keys));
+  const int32_t w = 2 + keys_w + gap + what_w + 8;  // a margin after the longest line
+  const int32_t h = (rows + 1) * line + 6;
+  const int32_t x = std::max(s->width - w - 10, 0);
+  const int32_t y = 20;  // below the system's name
+  gr_fill(s, x, y, w, h, col_black);
+  gr_frame(s, x, y, w, h, col_white);
+  gr_text(s, x + 2, y + 2, "Keys (h hides this list)", col_white);
+  int32_t row = 1;
+  for (const key_help& k : viewer_keys) {
+    gr_text(s, x + 2, y + 2 + row * line, k.keys, col_yellow);
+    gr_text(s, x + 2 + keys_w + gap, y + 2 + row * line, key_what(k, &viewer), col_white);
+    ++row;
+  }
+}
