@@ -6,25 +6,10 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
-#include "universe/codes.h"
 #include "galaxy/lookup.h"
 #include "universe/records.h"
 
 namespace {
-
-// The node a NODE text names in the current galaxy: an optional "#n*"
-// prefix naming that galaxy, then a packed path (no "x": that ends a path
-// in a system code, it is no part of one).
-qtrnode* sector_node(const univ_rec& univ, const std::string& text) {
-  int32_t gal = univ.curgal ? univ.curgal->idx : -1;
-  std::string path;
-  if (!code_prefix(univ, text, &gal, &path)) return nullptr;
-  if (!univ.curgal || gal != univ.curgal->idx) return nullptr;
-  if (path.empty() || path.find('x') != std::string::npos) return nullptr;
-  for (unsigned char c : path)
-    if (c <= 32) return nullptr;
-  return qtr_find(univ.curgal, path);
-}
 
 std::string real_text(double v) {
   char buf[40];
@@ -88,7 +73,7 @@ void write_text(std::ostream& out, const qtrnode& node) {
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bool json) {
   univ_rec univ;
   startup_universe(univ);
-  const qtrnode* node = sector_node(univ, text);
+  const qtrnode* node = startup_node(univ, text);
   if (!node) {
     err << "kesh-cli: no sector for node '" << text << "'\n";
     return 1;
