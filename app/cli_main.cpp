@@ -10,12 +10,15 @@
 #include <string>
 
 #include "app/cli/cli.h"
+#include "region/near.h"
+#include "region/route.h"
+#include "region/worlds.h"
 
 namespace {
 
 // A finite real, or nothing: "--time nan", "--time 1e999" and "--time 5s"
 // are usage errors.
-std::optional<double> parse_seconds(const std::string& text) {
+std::optional<double> parse_finite(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* end = nullptr;
   double v = std::strtod(text.c_str(), &end);
@@ -51,6 +54,45 @@ int main(int argc, char** argv) {
   sector->add_option("NODE", node, "Packed node path, such as B0 or 2Abcqc3BO")->required();
   sector->add_flag("--json", json, "Write JSON");
 
+  bool children = false;
+  sector->add_flag("--children", children, "List the child nodes with their system counts");
+
+  cli_near_args near_args;
+  std::string radius_text, type_text, star_text;
+  auto* near = app.add_subcommand(
+      "near",
+      "Every system within a radius, nearest first (ties by code)\n"
+      "Filters keep the systems that have a world (planet, belt, moon or ring)\n"
+      "passing every filter given, and list those worlds by display name:\n"
+      "  --habitable  type Arid, Steppe, Terran, Jungle, Ocean, Glacier or Tundra\n"
+      "  --life       life level 1 to 4 (proto-organisms to intelligent life; planets only)\n"
+      "  --type NAME  world type NAME, case ignored (\"Gas Giant\", \"ocean\", \"Stony\")\n"
+      "  --star CLASS the star the world goes round is of spectral letter O B A F G K M,\n"
+      "               with subclass digit when given (\"G\", \"K5\"); only F, G, K and M\n"
+      "               stars have worlds");
+  near->add_option("CODE", near_args.code, "System code")->required();
+  near->add_option("--radius", radius_text, "Light years, in (0, 1000] (default 10)");
+  near->add_flag("--habitable", near_args.filter.habitable, "Worlds of the habitable types");
+  near->add_flag("--life", near_args.filter.life, "Worlds with life");
+  near->add_option("--type", type_text, "Worlds of this type");
+  near->add_option("--star", star_text, "Worlds of a star of this class");
+  near->add_option("--limit", near_args.limit, "Only the first N systems (N >= 1)");
+  near->add_flag("--json", json, "Write JSON");
+
+  cli_route_args route_args;
+  std::string jump_text;
+  auto* route = app.add_subcommand(
+      "route",
+      "The fewest jumps of at most --jump light years from FROM to TO through existing\n"
+      "systems (between routes of as many jumps, the shorter), by A*. The search looks at\n"
+      "no more than --max-looked systems (default 4000000; a system found in the jump\n"
+      "sphere of two stops counts twice); past that, or when TO cannot be reached, exit 1");
+  route->add_option("FROM", route_args.from, "System code of the start")->required();
+  route->add_option("TO", route_args.to, "System code of the target")->required();
+  route->add_option("--jump", jump_text, "Longest jump, light years, in (0, 100]")->required();
+  route->add_option("--max-looked", route_args.max_looked, "Bound on systems looked at (N >= 1)");
+  route->add_flag("--json", json, "Write JSON");
+
   auto* system = app.add_subcommand("system", "A locked system with its planets and moons");
   system->add_option("CODE", code, "System code")->required();
   system->add_flag("--json", json, "Write JSON");
@@ -84,12 +126,47 @@ int main(int argc, char** argv) {
   };
   std::optional<double> time;
   if (!time_text.empty() || objects->count("--time") || render->count("--time")) {
-    time = parse_seconds(time_text);
+    time = parse_finite(time_text);
     if (!time) return usage("--time needs a finite number of seconds, not '" + time_text + "'");
   }
 
   if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
+  if (*sector && children) return cli_sector_children(std::cout, std::cerr, node, json);
   if (*sector) return cli_sector(std::cout, std::cerr, node, json);
+  if (*near) {
+    near_args.json = json;
+    if (near->count("--radius")) {
+      const std::optional<double> r = parse_finite(radius_text);
+      if (!r || !near_radius_ok(*r))
+        return usage("--radius needs a finite number of light years in (0, 1000], not '" +
+                     radius_text + "'");
+      near_args.radius = *r;
+    }
+    if (near->count("--type")) {
+      near_args.filter.typ = world_type_named(type_text);
+      if (!near_args.filter.typ)
+        return usage("--type needs a world type name (such as Terran, Ocean, Gas Giant), not '" +
+                     type_text + "'");
+    }
+    if (near->count("--star") &&
+        !star_class_parse(star_text, &near_args.filter.star_letter, &near_args.filter.star_digit))
+      return usage("--star needs a spectral letter O, B, A, F, G, K or M with an optional digit, not '" +
+                   star_text + "'");
+    if (near->count("--limit") && near_args.limit < 1)
+      return usage("--limit needs a whole number of at least 1");
+    return cli_near(std::cout, std::cerr, near_args);
+  }
+  if (*route) {
+    route_args.json = json;
+    const std::optional<double> j = parse_finite(jump_text);
+    if (!j || !route_jump_ok(*j))
+      return usage("--jump needs a finite number of light years in (0, 100], not '" + jump_text +
+                   "'");
+    route_args.jump = *j;
+    if (route->count("--max-looked") && route_args.max_looked < 1)
+      return usage("--max-looked needs a whole number of at least 1");
+    return cli_route(std::cout, std::cerr, route_args);
+  }
   if (*system) return cli_system(std::cout, std::cerr, code, json);
   if (*bodies) return cli_bodies(std::cout, std::cerr, code);
   if (*objects) return cli_objects(std::cout, std::cerr, code, time, json);

@@ -16,5 +16,3 @@ void report_distances(std::ostream& out, univ_rec& univ, const sysrec& from);
 // written once per planet of a habitable type (Arid, Steppe, Terran, Jungle,
 // Ocean, Glacier, Tundra), then unlocked again.
 void report_neighbours(std::ostream& out, const sysrec& from);
-// True for the world types the neighbour lines count.
-bool report_habitable(uint8_t typ);

@@ -2,18 +2,9 @@
 #include <ostream>
 
 #include "app/report.h"
+#include "region/worlds.h"
 #include "galaxy/locking.h"
 #include "universe/records.h"
-
-bool report_habitable(uint8_t typ) {
-  switch (typ) {
-    case wt_arid: case wt_steppe: case wt_terran: case wt_jungle: case wt_ocean:
-    case wt_glacier: case wt_tundra:
-      return true;
-    default:
-      return false;  // Desert is not among them
-  }
-}
 
 void report_neighbours(std::ostream& out, const sysrec& from) {
   const qtrnode* n = from.node;
@@ -22,7 +13,7 @@ void report_neighbours(std::ostream& out, const sysrec& from) {
     sysrec* s = sys_lock(n->sys[i].sys);
     if (!s) continue;
     for (const planet_record& p : s->plns)
-      if (report_habitable(p.typ)) out << s->name << "\n";
+      if (world_habitable(p.typ)) out << s->name << "\n";
     sys_unlock(s);
   }
 }

@@ -3,17 +3,7 @@
 # (usage error 2 otherwise), an unknown code is status 1, and huge times
 # finish at once.
 set -uo pipefail
-build="${1:?usage: objects_cli_test.sh BUILD_DIR}"
-cli="$(cd "$build" && pwd)/kesh-cli"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-
-expect_status() {
-  local want="$1"; shift
-  timeout 60 "$cli" "$@" >/dev/null 2>&1
-  local rc=$?
-  [ "$rc" -eq "$want" ] || fail "kesh-cli $*: exit $rc, want $want"
-}
+source "$(dirname "$0")/cli_lib.sh"
 
 for t in nan inf -inf 1e999 5s "" abc; do
   expect_status 2 objects 2Abcqc3BOx42 --time "$t" --json

@@ -10,6 +10,7 @@
 #include "app/cli/cli.h"
 #include "app/report.h"
 #include "app/startup.h"
+#include "region/worlds.h"
 #include "universe/records.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST(ReportNeighbours, HabitableTypes) {
   for (int32_t typ = 1; typ <= 23; ++typ) {
     const bool want = typ == 8 || typ == 9 || typ == 10 || typ == 11 || typ == 12 || typ == 14 ||
                       typ == 23;
-    EXPECT_EQ(report_habitable(static_cast<uint8_t>(typ)), want) << typ;
+    EXPECT_EQ(world_habitable(static_cast<uint8_t>(typ)), want) << typ;
   }
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "region/worlds.h"
+
 struct cli_render_args {
   std::string code;
   std::string out_file;
@@ -22,3 +24,23 @@ int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
+
+// `sector NODE --children`: the node's children (splitting it when it can be).
+int cli_sector_children(std::ostream& out, std::ostream& err, const std::string& node, bool json);
+
+struct cli_near_args {
+  std::string code;
+  double radius = 10;   // light years
+  world_filter filter;  // none set: every system
+  int64_t limit = 0;    // 0: all
+  bool json = false;
+};
+int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args);
+
+struct cli_route_args {
+  std::string from, to;
+  double jump = 0;         // light years
+  int64_t max_looked = 0;  // the search's bound; 0: the default
+  bool json = false;
+};
+int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);

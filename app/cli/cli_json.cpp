@@ -2,6 +2,7 @@
 #include "app/cli/cli_json.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "universe/records.h"
@@ -15,6 +16,11 @@ cli_json cli_json_float(float v) {
   *res.ptr = 0;
   const double d = std::strtod(buf, nullptr);
   return static_cast<float>(d) == v ? cli_json(d) : cli_json(static_cast<double>(v));
+}
+
+cli_json cli_json_given(double v) {
+  if (v == std::floor(v) && std::fabs(v) < 9e15) return cli_json(static_cast<int64_t>(v));
+  return cli_json(v);
 }
 
 cli_json cli_json_vec(const vectyp& v) { return cli_json::array({v.x, v.y, v.z}); }

@@ -11,6 +11,9 @@ using cli_json = nlohmann::ordered_json;  // keys in the order written
 
 // A 32-bit real: the shortest text that reads back as the same float.
 cli_json cli_json_float(float v);
+// A 64-bit real given by the user (a radius, a jump): a whole value as an
+// integer (10, not 10.0), any other as the double.
+cli_json cli_json_given(double v);
 // Three 64-bit reals [x, y, z].
 cli_json cli_json_vec(const vectyp& v);
 // The star record object: nstars, lifecls, the per-star arrays kind, digit,

@@ -6,8 +6,8 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
-#include "galaxy/lookup.h"
 #include "universe/records.h"
+#include "galaxy/sector.h"
 
 namespace {
 
@@ -80,5 +80,44 @@ int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bo
   }
   if (json) write_json(out, *node);
   else write_text(out, *node);
+  return 0;
+}
+
+int cli_sector_children(std::ostream& out, std::ostream& err, const std::string& text, bool json) {
+  univ_rec univ;
+  startup_universe(univ);
+  qtrnode* node = startup_node(univ, text);
+  if (!node) {
+    err << "kesh-cli: no sector for node '" << text << "'\n";
+    return 1;
+  }
+  // A node at the deepest level, or one without systems, has no children.
+  if (!node->sub[0]) qtr_split(node, univ.curgal);
+  if (json) {
+    cli_json j;
+    j["name"] = node->name;
+    j["lv"] = node->lv;
+    j["syscnt"] = node->syscnt;
+    cli_json children = cli_json::array();
+    for (int32_t i = 0; i < 8 && node->sub[0]; ++i) {
+      const qtrnode& c = *node->sub[i];
+      children.push_back({{"octant", i}, {"name", c.name}, {"lv", c.lv}, {"inhcnt", c.inhcnt},
+                          {"syscnt", c.syscnt}});
+    }
+    j["children"] = std::move(children);
+    out << j.dump() << "\n";
+    return 0;
+  }
+  out << "node " << node->name << "  level " << node->lv << "  systems " << node->syscnt << "\n";
+  if (!node->sub[0]) {
+    out << (node->syscnt == 0 ? "no children: the node has no systems\n"
+                              : "no children: the node is at the deepest level\n");
+    return 0;
+  }
+  for (int32_t i = 0; i < 8; ++i) {
+    const qtrnode& c = *node->sub[i];
+    out << i << "  " << c.name << "  systems " << c.syscnt << " (" << c.inhcnt
+        << " inherited)\n";
+  }
   return 0;
 }

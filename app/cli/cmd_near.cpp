@@ -1,0 +1,70 @@
+// app/cli/cmd_near.cpp - `kesh-cli near CODE`: every system within a radius,
+// nearest first, optionally those with worlds that pass a filter.
+#include <cstdio>
+#include <ostream>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_json.h"
+#include "app/startup.h"
+#include "region/near.h"
+#include "universe/records.h"
+
+namespace {
+
+void write_json(std::ostream& out, const sysrec& from, double radius, bool filtered,
+                const std::vector<near_item>& items) {
+  cli_json j;
+  j["code"] = from.name;
+  j["radius"] = cli_json_given(radius);
+  j["pos"] = cli_json_vec(from.pos);
+  cli_json systems = cli_json::array();
+  for (const near_item& it : items) {
+    cli_json s;
+    s["code"] = it.sys->name;
+    s["distance"] = it.dist;
+    s["pos"] = cli_json_vec(it.sys->pos);
+    s["stars"] = it.sys->star.nstars;
+    if (filtered) s["worlds"] = it.worlds;
+    systems.push_back(std::move(s));
+  }
+  j["systems"] = std::move(systems);
+  out << j.dump() << "\n";
+}
+
+void write_text(std::ostream& out, const sysrec& from, double radius,
+                const std::vector<near_item>& items) {
+  out << items.size() << " systems within " << radius << " ly of " << from.name << "\n";
+  for (const near_item& it : items) {
+    char dist[48];
+    std::snprintf(dist, sizeof dist, "%10.3f ly", it.dist);
+    out << dist << "  " << it.sys->name << "  " << int32_t(it.sys->star.nstars)
+        << (it.sys->star.nstars == 1 ? " star" : " stars");
+    const char* sep = "  ";
+    for (const std::string& w : it.worlds) {
+      out << sep << w;
+      sep = ", ";
+    }
+    out << "\n";
+  }
+}
+
+}  // namespace
+
+int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
+  if (!near_radius_ok(args.radius)) {
+    err << "kesh-cli: --radius needs a number of light years in (0, 1000]\n";
+    return 2;
+  }
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* from = startup_find(univ, args.code);
+  if (!from) {
+    err << "kesh-cli: no system for code '" << args.code << "'\n";
+    return 1;
+  }
+  const std::vector<near_item> items =
+      near_search(univ.curgal, from, args.radius, args.filter, args.limit);
+  if (args.json) write_json(out, *from, args.radius, world_filter_set(args.filter), items);
+  else write_text(out, *from, args.radius, items);
+  return 0;
+}

@@ -1,0 +1,68 @@
+// app/cli/cmd_route.cpp - `kesh-cli route FROM TO --jump LY`: the fewest
+// jumps, then the shortest total, through existing systems.
+#include <cstdio>
+#include <ostream>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_json.h"
+#include "app/startup.h"
+#include "region/route.h"
+#include "universe/records.h"
+
+namespace {
+
+void write_json(std::ostream& out, const cli_route_args& args, const route_result& r) {
+  cli_json j;
+  j["from"] = r.stops.front().sys->name;
+  j["to"] = r.stops.back().sys->name;
+  j["jump"] = cli_json_given(args.jump);
+  cli_json stops = cli_json::array();
+  for (const route_stop& s : r.stops)
+    stops.push_back({{"code", s.sys->name}, {"jump", s.jump}, {"total", s.total}});
+  j["stops"] = std::move(stops);
+  out << j.dump() << "\n";
+}
+
+void write_text(std::ostream& out, const cli_route_args& args, const route_result& r) {
+  out << r.stops.size() - 1 << " jumps of at most " << args.jump << " ly, "
+      << r.stops.back().total << " ly in all (" << r.expanded << " systems explored)\n";
+  for (const route_stop& s : r.stops) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%10.3f ly %10.3f ly  ", s.jump, s.total);
+    out << line << s.sys->name << "\n";
+  }
+}
+
+}  // namespace
+
+int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) {
+  if (!route_jump_ok(args.jump)) {
+    err << "kesh-cli: --jump needs a number of light years in (0, " << route_max_jump << "]\n";
+    return 2;
+  }
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* from = startup_find(univ, args.from);
+  sysrec* to = startup_find(univ, args.to);
+  for (const auto& [sys, code] : {std::pair{from, &args.from}, std::pair{to, &args.to}}) {
+    if (sys) continue;
+    err << "kesh-cli: no system for code '" << *code << "'\n";
+    return 1;
+  }
+  const route_result r = route_find(univ.curgal, from, to, args.jump, args.max_looked);
+  if (r.end == re_unreachable) {
+    err << "kesh-cli: no route: every one of the " << r.expanded
+        << " systems reachable from " << from->name << " in jumps of at most " << args.jump
+        << " ly was explored without reaching " << to->name << "\n";
+    return 1;
+  }
+  if (r.end == re_bound) {
+    err << "kesh-cli: no route found: the search stopped after looking at " << r.looked
+        << " systems (bound " << (args.max_looked > 0 ? args.max_looked : route_max_looked)
+        << ") from " << r.expanded << " explored stops\n";
+    return 1;
+  }
+  if (args.json) write_json(out, args, r);
+  else write_text(out, args, r);
+  return 0;
+}

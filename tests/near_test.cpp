@@ -1,0 +1,238 @@
+// Neighbourhood search: every system of a sphere once, under its own code,
+// across sector boundaries; filters and the display names of the worlds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "region/near.h"
+#include "region/sphere.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
+#include "view/objects.h"
+
+namespace {
+
+struct galaxy0 {
+  univ_rec u;
+  galaxy0() { startup_universe(u); }
+  sysrec* find(const std::string& code) { return startup_find(u, code); }
+};
+
+// Every distinct system listed by any node the tree holds now.
+void all_systems(const qtrnode* n, std::set<sysrec*>* out) {
+  if (!n) return;
+  for (int32_t i = 0; i < n->syscnt; ++i) out->insert(n->sys[i].sys);
+  for (const auto& c : n->sub) all_systems(c.get(), out);
+}
+
+}  // namespace
+
+// After the search, the tree holds every node that covers the sphere: a
+// brute-force pass over all their systems finds exactly the same set.
+TEST(Near, EqualsBruteForceOverTheCoveringNodes) {
+  struct { const char* code; double radius; } cases[] = {
+      {"2Abcqc3BOx42", 10}, {"2Abcqc3BOx42", 3.7}, {"2AbcqYdBux39", 6}, {"2AbcqdZBGx14", 12.5},
+  };
+  for (auto c : cases) {
+    galaxy0 t;
+    sysrec* from = t.find(c.code);
+    ASSERT_NE(from, nullptr) << c.code;
+    const std::vector<near_item> got = near_search(t.u.curgal, from, c.radius, {}, 0);
+    std::set<sysrec*> want, seen;
+    std::set<sysrec*> every;
+    all_systems(t.u.curgal->root.get(), &every);
+    for (sysrec* s : every)
+      if (s != from && reg_dist_ly(s->pos, from->pos) <= c.radius) want.insert(s);
+    for (const near_item& it : got) {
+      EXPECT_TRUE(seen.insert(it.sys).second) << "twice: " << it.sys->name;
+      EXPECT_EQ(it.dist, reg_dist_ly(it.sys->pos, from->pos));
+      EXPECT_EQ(t.find(it.sys->name), it.sys) << "its own code names it: " << it.sys->name;
+    }
+    EXPECT_EQ(seen, want) << c.code << " radius " << c.radius;
+    EXPECT_GT(got.size(), 10u) << c.code;
+    for (size_t i = 1; i < got.size(); ++i) {
+      const near_item &a = got[i - 1], &b = got[i];
+      EXPECT_TRUE(a.dist < b.dist || (a.dist == b.dist && a.sys->name < b.sys->name))
+          << a.sys->name << " before " << b.sys->name;
+    }
+  }
+}
+
+// A sphere round the corner where the eight children of a node meet takes
+// systems from all eight, and exactly those of their lists inside it.
+TEST(Near, SphereOnANodeCornerTakesEightNodes) {
+  galaxy0 t;
+  ASSERT_NE(t.find("2Abcqc3BOx42"), nullptr);
+  const qtrnode* parent = qtr_find(t.u.curgal, "2Abcqc3");
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(parent->sub[0], nullptr);
+  const vectyp corner = parent->centre;
+  const double radius = 3;  // light years: well inside the parent's cube
+  std::vector<reg_hit> hits;
+  reg_sphere(t.u.curgal, corner, radius, &hits);
+  std::set<sysrec*> want;
+  for (const auto& c : parent->sub)
+    for (int32_t i = 0; i < c->syscnt; ++i)
+      if (reg_dist_ly(c->sys[i].pos, corner) <= radius) want.insert(c->sys[i].sys);
+  std::set<sysrec*> got;
+  std::set<int32_t> octants;
+  for (const reg_hit& h : hits) {
+    EXPECT_TRUE(got.insert(h.sys).second) << "twice: " << h.sys->name;
+    for (int32_t o = 0; o < 8; ++o)
+      if (in_cube(h.sys->pos, parent->sub[o]->centre, parent->sub[o]->size / 2)) octants.insert(o);
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(octants.size(), 8u);
+}
+
+TEST(Near, ARadiusThatReachesNoOtherSystem) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  EXPECT_TRUE(near_search(t.u.curgal, from, 0.01, {}, 0).empty());
+  // The nearest neighbour is 0.355 ly away: just below it, nothing; at it, one.
+  const std::vector<near_item> all = near_search(t.u.curgal, from, 1, {}, 0);
+  ASSERT_FALSE(all.empty());
+  EXPECT_TRUE(near_search(t.u.curgal, from, all[0].dist * (1 - 1e-9), {}, 0).empty());
+  EXPECT_EQ(near_search(t.u.curgal, from, all[0].dist, {}, 0).size(), 1u);
+}
+
+TEST(Near, RadiusOutsideTheRangeGivesNothing) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  for (double r : {0.0, -1.0, 1000.5, 1e300, std::nan(""), 1.0 / 0.0})
+    EXPECT_TRUE(near_search(t.u.curgal, from, r, {}, 0).empty()) << r;
+  for (double r : {1e-9, 10.0, 1000.0}) EXPECT_TRUE(near_radius_ok(r)) << r;
+}
+
+TEST(Near, LimitKeepsTheNearest) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  const std::vector<near_item> all = near_search(t.u.curgal, from, 5, {}, 0);
+  const std::vector<near_item> some = near_search(t.u.curgal, from, 5, {}, 3);
+  ASSERT_EQ(some.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(some[i].sys, all[i].sys);
+}
+
+// Two universes side by side: what one has split before does not change the
+// other's answer, and both give the same.
+TEST(Near, TwoUniversesSideBySide) {
+  galaxy0 a, b;
+  ASSERT_FALSE(near_search(b.u.curgal, b.find("2AbcqYdBux39"), 8, {}, 0).empty());
+  const auto ra = near_search(a.u.curgal, a.find("2Abcqc3BOx42"), 8, {}, 0);
+  const auto rb = near_search(b.u.curgal, b.find("2Abcqc3BOx42"), 8, {}, 0);
+  ASSERT_EQ(ra.size(), rb.size());
+  for (size_t i = 0; i < ra.size(); ++i) {
+    EXPECT_NE(ra[i].sys, rb[i].sys);
+    EXPECT_EQ(ra[i].sys->name, rb[i].sys->name);
+    EXPECT_EQ(ra[i].dist, rb[i].dist);
+  }
+}
+
+// With a filter, a system is kept when one of its worlds passes, and each
+// passing world is listed once; the ones the viewer draws under the names it
+// gives their display objects. The locks are all given back.
+TEST(Near, FiltersListTheViewersNamesOfPassingWorlds) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  world_filter habitable, life, ocean, gstar, both;
+  habitable.habitable = true;
+  life.life = true;
+  ocean.typ = wt_ocean;
+  gstar.star_letter = 'G';
+  both.habitable = true;
+  both.star_letter = 'K';
+  const double radius = 12;
+  const std::vector<near_item> every = near_search(t.u.curgal, from, radius, {}, 0);
+  for (const world_filter& f : {habitable, life, ocean, gstar, both}) {
+    const std::vector<near_item> got = near_search(t.u.curgal, from, radius, f, 0);
+    EXPECT_FALSE(got.empty());
+    std::map<sysrec*, std::vector<std::string>> kept;
+    for (const near_item& it : got) kept[it.sys] = it.worlds;
+    for (const near_item& it : every) {
+      sysrec* s = sys_lock(it.sys);
+      size_t passing = 0;
+      for (const planet_record& p : s->plns) {
+        passing += world_passes(f, s->star, p);
+        for (const moon_record& m : p.moons) passing += world_passes(f, s->star, m);
+      }
+      view_build(s, 0);  // display names, as the viewer makes them
+      std::vector<std::string> drawn;
+      for (int32_t i = 1; i < s->objcnt; ++i) {
+        const cbtyp& c = *s->objs[i];
+        const world_record* w = c.obj.kind == ok_moon ? static_cast<const world_record*>(c.moon)
+                              : c.obj.kind == ok_planet ? c.pln : nullptr;
+        if (w && world_passes(f, s->star, *w)) drawn.push_back(c.obj.name);
+      }
+      sys_unlock(s);
+      const auto k = kept.find(it.sys);
+      if (passing == 0) {
+        EXPECT_EQ(k, kept.end()) << it.sys->name;
+        continue;
+      }
+      if (k == kept.end()) {
+        ADD_FAILURE() << "missing " << it.sys->name;
+        continue;
+      }
+      EXPECT_EQ(k->second.size(), passing) << it.sys->name;
+      const std::set<std::string> listed(k->second.begin(), k->second.end());
+      EXPECT_EQ(listed.size(), k->second.size()) << it.sys->name;
+      for (const std::string& name : drawn) EXPECT_TRUE(listed.count(name)) << it.sys->name << " " << name;
+    }
+  }
+  EXPECT_EQ(t.u.curgal->lckcnt, 0);
+}
+
+TEST(Near, WorldFilters) {
+  star_record st{};
+  st.nstars = 2;
+  st.kind[1] = sk_g;
+  st.digit[1] = 2;
+  st.kind[2] = sk_m7;
+  st.digit[2] = 5;
+  auto world = [](uint8_t typ, int32_t life, int32_t stno) {
+    world_record w{};
+    w.typ = typ;
+    w.life = life;
+    w.stno = stno;
+    return w;
+  };
+  world_filter hab, lif, gas, g, g2, g3, m5, habm;
+  hab.habitable = true;
+  lif.life = true;
+  gas.typ = wt_gas_giant;
+  star_class_parse("G", &g.star_letter, &g.star_digit);
+  star_class_parse("g2", &g2.star_letter, &g2.star_digit);
+  star_class_parse("G3", &g3.star_letter, &g3.star_digit);
+  star_class_parse("M5", &m5.star_letter, &m5.star_digit);
+  habm = m5;
+  habm.habitable = true;
+  struct { world_record w; world_filter f; bool want; } cases[] = {
+      {world(wt_terran, 0, 0), hab, true},       {world(wt_tundra, 0, 0), hab, true},
+      {world(wt_desert, 0, 0), hab, false},      {world(wt_post_garden, 0, 0), hab, false},
+      {world(wt_rock, 1, 0), lif, true},         {world(wt_terran, 0, 0), lif, false},
+      {world(wt_gas_giant, 0, 0), gas, true},    {world(wt_ice_ball, 0, 0), gas, false},
+      {world(wt_rock, 0, 0), g, true},           {world(wt_rock, 0, 0), g2, true},
+      {world(wt_rock, 0, 0), g3, false},         {world(wt_rock, 0, 1), g, false},
+      {world(wt_rock, 0, 1), m5, true},          {world(wt_rock, 0, 2), m5, false},
+      {world(wt_ocean, 0, 1), habm, true},       {world(wt_ocean, 0, 0), habm, false},
+      {world(wt_chunk, 0, 1), habm, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(world_passes(c.f, st, c.w), c.want)
+        << int32_t(c.w.typ) << " life " << c.w.life << " star " << c.w.stno;
+
+  EXPECT_EQ(world_type_named("Gas Giant"), wt_gas_giant);
+  EXPECT_EQ(world_type_named("gas giant"), wt_gas_giant);
+  EXPECT_EQ(world_type_named("NICKEL-IRON"), wt_nickel_iron);
+  for (const char* bad : {"", "Gas", "Gas Giants", "Terra"}) EXPECT_EQ(world_type_named(bad), 0) << bad;
+  char l;
+  int32_t d;
+  for (const char* bad : {"", "X", "G10", "GG", "Nebula", "1"})
+    EXPECT_FALSE(star_class_parse(bad, &l, &d)) << bad;
+}

@@ -1,0 +1,126 @@
+// Routes of jumps: the fewest jumps, then the shortest total, through
+// existing systems; detours, unreachable targets and the search's bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "region/route.h"
+#include "region/sphere.h"
+#include "universe/records.h"
+
+namespace {
+
+struct galaxy0 {
+  univ_rec u;
+  galaxy0() { startup_universe(u); }
+  sysrec* find(const std::string& code) { return startup_find(u, code); }
+};
+
+// Every jump within reach, totals adding up, from the start to the target.
+void expect_valid(const route_result& r, sysrec* from, sysrec* to, double jump) {
+  ASSERT_EQ(r.end, re_found);
+  ASSERT_GE(r.stops.size(), 1u);
+  EXPECT_EQ(r.stops.front().sys, from);
+  EXPECT_EQ(r.stops.front().jump, 0);
+  EXPECT_EQ(r.stops.back().sys, to);
+  for (size_t i = 1; i < r.stops.size(); ++i) {
+    const route_stop &a = r.stops[i - 1], &b = r.stops[i];
+    EXPECT_EQ(b.jump, reg_dist_ly(a.sys->pos, b.sys->pos));
+    EXPECT_LE(b.jump, jump);
+    EXPECT_EQ(b.total, static_cast<double>(static_cast<long double>(a.total) + b.jump));
+  }
+}
+
+// Fewest jumps, then shortest total, by a plain search over every system
+// within `ball` light years of the start.
+std::pair<int32_t, double> best_in_ball(galaxyrec* g, sysrec* from, sysrec* to, double jump,
+                                        double ball) {
+  std::vector<reg_hit> all;
+  reg_sphere(g, from->pos, ball, &all);
+  const size_t n = all.size();
+  std::vector<int32_t> jumps(n, 1 << 30);
+  std::vector<double> total(n, 0);
+  std::vector<bool> done(n, false);
+  size_t start = n, goal = n;
+  for (size_t i = 0; i < n; ++i) {
+    if (all[i].sys == from) start = i;
+    if (all[i].sys == to) goal = i;
+  }
+  if (start == n || goal == n) return {-1, 0};
+  jumps[start] = 0;
+  for (;;) {  // Dijkstra on (jumps, total), O(n^2)
+    size_t u = n;
+    for (size_t i = 0; i < n; ++i)
+      if (!done[i] && jumps[i] < (1 << 30) &&
+          (u == n || jumps[i] < jumps[u] || (jumps[i] == jumps[u] && total[i] < total[u])))
+        u = i;
+    if (u == n) return {-1, 0};
+    if (u == goal) return {jumps[u], total[u]};
+    done[u] = true;
+    for (size_t v = 0; v < n; ++v) {
+      if (done[v]) continue;
+      const double d = reg_dist_ly(all[u].sys->pos, all[v].sys->pos);
+      if (d > jump) continue;
+      const int32_t j = jumps[u] + 1;
+      const double t = static_cast<double>(static_cast<long double>(total[u]) + d);
+      if (j < jumps[v] || (j == jumps[v] && t < total[v])) {
+        jumps[v] = j;
+        total[v] = t;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// Short jumps cannot follow the straight line: the route needs more jumps
+// than the line's length allows and goes round; a plain search over every
+// system round the start finds no better route.
+TEST(Route, DetoursAndIsTheBest) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  sysrec* to = t.find("2AbcqYdBux39");
+  const double jump = 2;
+  const route_result r = route_find(t.u.curgal, from, to, jump, 0);
+  expect_valid(r, from, to, jump);
+  const double line = reg_dist_ly(from->pos, to->pos);
+  const int32_t jumps = static_cast<int32_t>(r.stops.size()) - 1;
+  EXPECT_GT(jumps, static_cast<int32_t>(std::ceil(line / jump))) << "no detour";
+  EXPECT_GT(r.stops.back().total, line);
+  const auto best = best_in_ball(t.u.curgal, from, to, jump, line + 4);
+  EXPECT_EQ(jumps, best.first);
+  EXPECT_EQ(r.stops.back().total, best.second);
+}
+
+TEST(Route, DirectJumpAndSameSystem) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  sysrec* to = t.find("2AbcqYdBux39");
+  const route_result direct = route_find(t.u.curgal, from, to, 20, 0);
+  expect_valid(direct, from, to, 20);
+  EXPECT_EQ(direct.stops.size(), 2u);
+  const route_result same = route_find(t.u.curgal, from, from, 1, 0);
+  expect_valid(same, from, from, 1);
+  EXPECT_EQ(same.stops.size(), 1u);
+}
+
+TEST(Route, UnreachableTargetAndTheBound) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  sysrec* to = t.find("2AbcqYdBux39");
+  // With jumps of 1.2 ly the start reaches three other systems, and no more.
+  const route_result none = route_find(t.u.curgal, from, to, 1.2, 0);
+  EXPECT_EQ(none.end, re_unreachable);
+  EXPECT_EQ(none.expanded, 4);
+  EXPECT_TRUE(none.stops.empty());
+  const route_result cut = route_find(t.u.curgal, from, to, 1.8, 500);
+  EXPECT_EQ(cut.end, re_bound);
+  EXPECT_GE(cut.looked, 500);
+  EXPECT_TRUE(cut.stops.empty());
+  for (double j : {0.0, -1.0, 100.5, std::nan("")})
+    EXPECT_EQ(route_find(t.u.curgal, from, to, j, 0).end, re_unreachable) << j;
+}
