@@ -1,6 +1,6 @@
 // app/cli/cli.h - the commands of kesh-cli. Each writes its answer to `out`
 // and its complaints to `err` and returns the exit status (0 done, 1 the code
-// or node names nothing, 2 usage).
+// or node names nothing, 2 usage, 3 the output cannot be written).
 #pragma once
 #include <cstdint>
 #include <iosfwd>
@@ -15,6 +15,16 @@ struct cli_render_args {
   std::optional<double> time;  // simulated seconds; the viewer's start time when absent
   int32_t width = 800;
   int32_t height = 800;
+};
+
+struct cli_map_args {
+  std::string kind;      // "galaxy", "sector" or "near"
+  std::string target;    // NODE of a sector map, CODE of a near map
+  std::string out_file;  // .png or .svg
+  int32_t size = 800;    // pixels, square
+  bool force = false;    // replace an existing file
+  double radius = 10;    // light years (near)
+  double jump = 2;       // light years (near)
 };
 
 int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code);
@@ -44,3 +54,6 @@ struct cli_route_args {
   bool json = false;
 };
 int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
+
+// `map galaxy|sector|near`: a picture written whole or not at all.
+int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);
