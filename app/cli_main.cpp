@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "app/cli/cli.h"
+#include "base/log.h"
 #include "region/near.h"
 #include "region/route.h"
 #include "region/worlds.h"
@@ -41,6 +42,9 @@ bool parse_size(const std::string& text, int32_t* w, int32_t* h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fatal error inside a command is logged beside the program, never into
+  // whatever directory the command runs in.
+  log_setname("kesh-cli.log");
   CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
   app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);
   app.require_subcommand(1, 1);

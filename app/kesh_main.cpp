@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   univ.cursys = startup_find(univ, code);
   if (!univ.cursys) {
     msg_hook("Error: No initial star", "Wanderel", 0);
-    prog_end(0);
+    prog_end(exit_nothing);
   }
   report_distances(std::cout, univ, *univ.cursys);
   report_neighbours(std::cout, *univ.cursys);
@@ -60,5 +60,5 @@ int main(int argc, char** argv) {
   view_build(univ.cursys, viewer.clock.sim_time);
   move_system(univ.cursys, viewer.clock.sim_time);
   disp_run();
-  prog_end(0);
+  prog_end(exit_done);
 }

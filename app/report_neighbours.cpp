@@ -2,8 +2,8 @@
 #include <ostream>
 
 #include "app/report.h"
-#include "region/worlds.h"
 #include "galaxy/locking.h"
+#include "region/worlds.h"
 #include "universe/records.h"
 
 void report_neighbours(std::ostream& out, const sysrec& from) {

@@ -9,7 +9,6 @@ struct qtrnode;
 struct sysrec;
 struct univ_rec;
 
-constexpr double dist_unit = 18921600000000.0;  // metres per galaxy unit
 inline const std::string default_code = "2Abcqc3BOx42";
 inline const std::array<std::string, 8> ref_codes = {
     "2AbcqdZBGx14", "2AbcqdZBGx27", "2AbcqdZBGx32", "2AbcqdZBGx33",

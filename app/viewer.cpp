@@ -45,14 +45,14 @@ void maintim(double /*total*/, double frame) {
 
 void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
   if (attached && view_input(attached->view, attached->univ.cursys, kind, x, y, key, flags)) return;
-  if (kind == ev_quit) prog_end(0);
+  if (kind == ev_quit) prog_end(exit_done);
   if (kind != ev_keyup) return;
   switch (key) {
-    case 27: prog_end(0);
+    case 27: prog_end(exit_done);
     case 'r': if (attached) viewer_scale_time(attached->clock, false); break;
     case 't': if (attached) viewer_scale_time(attached->clock, true); break;
     case 's':
-      if (flags & kf_alt) prog_end(0);
+      if (flags & kf_alt) prog_end(exit_done);
       break;
     default: break;
   }

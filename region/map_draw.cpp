@@ -30,7 +30,7 @@ constexpr int32_t text_height = 11;  // the font's cell
 
 }  // namespace
 
-long double map_ly_per_unit() { return 18921600000000.0L / light_year; }
+long double map_ly_per_unit() { return static_cast<long double>(dist_unit) / light_year; }
 
 int32_t map_px(const map_view& v, long double x) {
   return v.ox + static_cast<int32_t>(std::llround((x - v.cx) * v.scale));

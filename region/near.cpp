@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "region/sphere.h"
 #include "galaxy/locking.h"
+#include "region/sphere.h"
 #include "universe/records.h"
 
 bool near_radius_ok(double radius) {

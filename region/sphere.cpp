@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "universe/records.h"
 #include "galaxy/sector.h"
+#include "universe/records.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void walk(sphere_walk& w, qtrnode* n) {
 
 double reg_dist_ly(const vectyp& a, const vectyp& b) {
   const long double d = vec_dist(a, b);
-  return static_cast<double>(d * reg_dist_unit / light_year);
+  return static_cast<double>(d * dist_unit / light_year);
 }
 
 int64_t reg_sphere(galaxyrec* galaxy, const vectyp& centre, double radius,
@@ -77,7 +77,7 @@ int64_t reg_sphere(galaxyrec* galaxy, const vectyp& centre, double radius,
   if (!galaxy || !galaxy->root || !(radius >= 0)) return 0;
   sphere_walk w{galaxy, centre, radius, 0, out};
   // Radius in galaxy units, a little wider so that no boundary case is lost.
-  const long double units = static_cast<long double>(radius) * light_year / reg_dist_unit;
+  const long double units = static_cast<long double>(radius) * light_year / dist_unit;
   const long double reach = units * (1 + 1e-9L) + cube_margin;
   w.reach2 = reach * reach;
   walk(w, galaxy->root.get());

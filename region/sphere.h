@@ -8,8 +8,6 @@
 struct galaxyrec;
 struct sysrec;
 
-constexpr double reg_dist_unit = 18921600000000.0;  // metres per galaxy unit
-
 // One system found, with its distance in light years.
 struct reg_hit {
   sysrec* sys{};

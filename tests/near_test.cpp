@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "region/near.h"
-#include "region/sphere.h"
 #include "galaxy/locking.h"
 #include "galaxy/lookup.h"
+#include "region/near.h"
+#include "region/sphere.h"
 #include "universe/records.h"
 #include "view/objects.h"
 

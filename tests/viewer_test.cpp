@@ -7,6 +7,7 @@
 #include "graphics/font.h"
 #include "graphics/display.h"
 #include "view/motion.h"
+#include "scoped_log.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
 TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   if (!fonts_ready) font_init();
   attached_viewer a;
+  scoped_log log("viewer_test_messages.log");  // the sink logs every message
   std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());
   const typspr saved{screen_spr.pixels, screen_spr.width, screen_spr.height,
                      screen_spr.centre_x, screen_spr.centre_y, {}, nullptr};

@@ -435,6 +435,9 @@ struct qtrnode {
   std::vector<std::unique_ptr<sysrec>> owned;
 };
 
+// Metres per galaxy unit: galaxy coordinates count in it (1/500 light year).
+constexpr double dist_unit = 18921600000000.0;
+
 // One galaxy.
 struct galaxyrec {
   int32_t seed{};

@@ -1,6 +1,6 @@
 // app/cli/cli.h - the commands of kesh-cli. Each writes its answer to `out`
 // and its complaints to `err` and returns the exit status (0 done, 1 the code
-// or node names nothing, 2 usage, 3 the output cannot be written).
+// or node names nothing, 2 usage, 3 the output file could not be written).
 #pragma once
 #include <cstdint>
 #include <iosfwd>

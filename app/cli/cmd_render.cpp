@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "app/picture.h"
 #include "base/fpu.h"
+#include "base/shutdown.h"
 #include "graphics/primitives.h"
 #include "images/png_write.h"
 #include "galaxy/locking.h"
@@ -49,7 +50,7 @@ int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& 
   }
   if (!png_write_file(args.out_file, pic)) {
     err << "kesh-cli: cannot write '" << args.out_file << "'\n";
-    return 1;
+    return exit_output;
   }
   return 0;
 }

@@ -24,8 +24,10 @@ void write_json(std::ostream& out, const cli_route_args& args, const route_resul
 }
 
 void write_text(std::ostream& out, const cli_route_args& args, const route_result& r) {
-  out << r.stops.size() - 1 << " jumps of at most " << args.jump << " ly, "
-      << r.stops.back().total << " ly in all (" << r.expanded << " systems explored)\n";
+  char total[48];
+  std::snprintf(total, sizeof total, "%.3f", r.stops.back().total);
+  out << r.stops.size() - 1 << " jumps of at most " << args.jump << " ly, " << total
+      << " ly in all (" << r.expanded << " systems explored)\n";
   for (const route_stop& s : r.stops) {
     char line[96];
     std::snprintf(line, sizeof line, "%10.3f ly %10.3f ly  ", s.jump, s.total);
