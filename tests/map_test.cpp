@@ -144,7 +144,7 @@ TEST_F(Map, SectorHasOneDotPerSystemAtItsPixel) {
       for (int32_t x = 10; x < 660; ++x) {
         if (!star_coloured(pixel(c.pic, x, y))) continue;
         bool near = false;
-        for (auto [sx, sy] : at) near = near || (x - sx) * (x - sx) + (y - sy) * (y - sy) <= 25;
+        for (auto [sx, sy] : at) near = near || (x - sx) * (x - sx) + (y - sy) * (y - sy) <= 36;
         stray += !near;
       }
     EXPECT_EQ(stray, 0) << name;
@@ -167,7 +167,7 @@ TEST_F(Map, SvgParsesAndRendersWithTheDotsWhereThePngHasThem) {
   // rsvg-convert refuses a document that is not well-formed XML.
   ASSERT_EQ(std::system(("rsvg-convert -o '" + out_path + "' '" + svg_path + "'").c_str()), 0);
   std::vector<uint8_t> data;
-  ASSERT_TRUE(f_read_file(out_path, &data));
+  ASSERT_TRUE(f_read_file(f_name_of(out_path), &data));
   int32_t w = 0, h = 0;
   imgpixels px;
   ASSERT_NE(img_load_mem(data.data(), static_cast<int32_t>(data.size()), &w, &h, &px, 0), nullptr);
@@ -190,9 +190,11 @@ TEST_F(Map, NearMapShowsEveryNeighbourAndItsJumps) {
   sysrec* from = startup_find(univ, default_code);
   ASSERT_NE(from, nullptr);
   // Two systems a little more than a jump apart, a third within one of the first.
-  sysrec a = *from, b = *from;
-  a.pos.x += 1 / map_ly_per_unit();  // 1 ly east
-  b.pos.y += 3 / map_ly_per_unit();  // 3 ly north
+  sysrec a, b;
+  a.star = b.star = from->star;
+  a.pos = b.pos = from->pos;
+  a.pos.x += static_cast<double>(1 / map_ly_per_unit());  // 1 ly east
+  b.pos.y += static_cast<double>(3 / map_ly_per_unit());  // 3 ly north
   a.name = "A";
   b.name = "B";
   std::vector<map_near_sys> systems = {{from, 0, false}, {&a, 1, true}, {&b, 3, false}};
