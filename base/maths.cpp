@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-thread_local uint32_t rnd_seed = 0;
+constinit thread_local uint32_t rnd_seed = 0;
 
 double rnd_real() {
   rnd_seed = rnd_seed * 1103515245u + 12345u;  // wraps in 32 bits

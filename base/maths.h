@@ -15,7 +15,10 @@ constexpr long double pi_ext = 3.141592653589793238462643383279502884L;
 
 // The whole generator state, one per thread. Generators assign it from the
 // seed of the record they fill and then draw in a fixed order.
-extern thread_local uint32_t rnd_seed;
+// constinit: every user knows it is constant-initialised, so GCC reaches it
+// directly instead of through a TLS wrapper that tests a weak init function
+// (GCC 12's sanitizers then reported a store to a null pointer here).
+extern thread_local constinit uint32_t rnd_seed;
 
 double rnd_real();              // [0, 1), advances rnd_seed once
 int32_t rnd_int(int32_t n);     // round(rnd_real() * (n - 1)), ties to even

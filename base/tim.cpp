@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 struct tim_slot {
@@ -22,6 +23,9 @@ struct tim_table {
 };
 
 tim_table tim;  // constant-initialised (all zero)
+// The slots are shared by every thread (sectors of two universes are timed at
+// once), so each reading and change of the table holds this lock.
+std::mutex tim_lock;
 
 int64_t tim_counter() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -42,6 +46,7 @@ void tim_module_start() {
 }  // namespace
 
 int32_t tim_alloc() {
+  const std::lock_guard<std::mutex> hold(tim_lock);
   tim_module_start();
   for (int32_t i = tim_slots - 1; i >= 0; --i) {
     if (!tim.slots[i].taken) {
@@ -53,6 +58,7 @@ int32_t tim_alloc() {
 }
 
 void tim_start(int32_t slot) {
+  const std::lock_guard<std::mutex> hold(tim_lock);
   tim_module_start();
   const bool known = slot >= 0 && slot < tim_slots;
   if (!known || !tim.slots[slot].taken) {
@@ -65,6 +71,7 @@ void tim_start(int32_t slot) {
 }
 
 int64_t tim_us(int32_t slot) {
+  const std::lock_guard<std::mutex> hold(tim_lock);
   tim_module_start();
   if (slot < 0 || slot >= tim_slots) return 0;  // no such slot: nothing measured
   tim_slot& s = tim.slots[slot];

@@ -128,10 +128,23 @@ void disp_done() {
   disp_modes.clear();
   title.clear();
   release_shadow();
-  screen_spr.pixels = nullptr;
-  screen_spr.width = 0;
-  screen_spr.height = 0;
+  // The window closes here, and every field of the display is back at its
+  // start, so a later disp_create (a test's) finds nothing of this one.
+  if (disp_surface != nullptr) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   disp_surface = nullptr;
+  screen_spr = typspr{};
+  scr_width = scr_height = scr_bytes = 0;
+  on_frame = nullptr;
+  on_event = nullptr;
+  direct = true;
+  locked = false;
+  caption_fps = false;
+  frame_count = fps_value = 0;
+  mouse_x = mouse_y = 0;
+  key_down.fill(false);
+  mouse_left = mouse_right = mouse_middle = false;
+  quit_flag = false;
+  disp_init();
 }
 
 uint16_t disp_flags() {

@@ -46,7 +46,9 @@ extern fill_proc fill_hook32;
 extern std::array<uint32_t, 256> disp_palette;  // for 8-bit screens only
 
 void disp_init();  // module start: target_fps 60, scr_bpp 8, hooks empty, palette built
-void disp_done();  // module end: mode list, title and screen surface released
+// Module end: the window closed, mode list, title and screen surface
+// released, every field back at its start (as after disp_init).
+void disp_done();
 
 // Opens the window; exits the program with code 1 when SDL video cannot start
 // or no video mode can be set.

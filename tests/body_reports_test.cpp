@@ -278,6 +278,7 @@ TEST(BodyReports, InfoAddGrowsPastTheSizedLines) {
 }
 
 TEST(BodyReportsDeathTest, BrokenPlanetEndsTheProgramWithTheLogLine) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   planet_record p = terran();
   p.typ = 0;  // no such type
@@ -292,4 +293,5 @@ TEST(BodyReportsDeathTest, BrokenPlanetEndsTheProgramWithTheLogLine) {
     if (line.find("get_pln_infos") != std::string::npos) last = line;
   EXPECT_NE(last.find("star_sector"), std::string::npos) << last;
   EXPECT_NE(last.find(":Error in get_pln_infos, pln=$"), std::string::npos) << last;
+  GTEST_FLAG_SET(death_test_style, style);
 }

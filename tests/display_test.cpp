@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,10 +73,26 @@ void push_motion(uint16_t x, uint16_t y) {
 class Display : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    saved_driver.reset();
+    if (const char* d = std::getenv("SDL_VIDEODRIVER")) saved_driver = d;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     disp_init();
     disp_create(64, 48, 32, false, "Wanderel", on_frame, on_event);
   }
+  // The window closes and the driver choice goes back: no display is left
+  // open for the tests after these.
+  static void TearDownTestSuite() {
+    disp_done();
+    restore_driver(saved_driver);
+  }
+  static void restore_driver(const std::optional<std::string>& driver) {
+    if (driver) {
+      setenv("SDL_VIDEODRIVER", driver->c_str(), 1);
+    } else {
+      unsetenv("SDL_VIDEODRIVER");
+    }
+  }
+  static inline std::optional<std::string> saved_driver;
   void SetUp() override {
     disp_bind(SDL_GetVideoSurface());  // a test may have bound a surface of its own
     events.clear();
@@ -120,7 +137,10 @@ TEST_F(Display, CreatesTheScreenSurfaceAndGeometry) {
   EXPECT_EQ(screen_spr.pixels[0] & 0x00FFFFFFu, 0u);  // cleared to black
   char* caption = nullptr;
   SDL_WM_GetCaption(&caption, nullptr);
-  EXPECT_STREQ(caption, "Wanderel");
+  // The caption starts with the title (the suite's frame-loop tests may have
+  // appended the statistics already, whatever order the tests run in).
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(std::string(caption).rfind("Wanderel", 0), 0u) << caption;
   EXPECT_TRUE(disp_lock());
   disp_unlock();
 }
@@ -251,6 +271,7 @@ TEST_F(Display, PaddedRowsAreDrawnThroughTheirPitch) {
 }
 
 TEST(DisplayFailure, NoVideoEndsTheProgramWithCodeOne) {
+  const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
@@ -259,4 +280,5 @@ TEST(DisplayFailure, NoVideoEndsTheProgramWithCodeOne) {
         disp_create(64, 48, 32, false, "Wanderel", nullptr, nullptr);
       },
       ::testing::ExitedWithCode(1), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }

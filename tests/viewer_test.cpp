@@ -54,6 +54,7 @@ TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
 
 TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   if (!fonts_ready) font_init();
+  ASSERT_EQ(disp_surface, nullptr) << "a display left open: the sink would draw into it";
   attached_viewer a;
   scoped_log log("viewer_test_messages.log");  // the sink logs every message
   std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());

@@ -12,7 +12,16 @@ run_build() {  # dir, build type, extra flags
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+# Tests hold in any order and leave nothing behind: the whole test binary
+# once as one process, shuffled (a real X server for the display tests).
+run_shuffled() {  # dir
+  local seed=$(( $(date +%s) % 100000 ))
+  echo "kesh_tests as one process, --gtest_shuffle --gtest_random_seed=$seed"
+  (cd "$1" && xvfb-run -a ./kesh_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+}
+
 run_build build Release ""
+run_shuffled build
 run_build build-o0 Debug "-O0"
 tools/compare_builds.sh build build-o0
 
