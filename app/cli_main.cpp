@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
@@ -175,6 +176,25 @@ int run(int argc, char** argv) {
   std::string topic;
   auto* help_cmd = app.add_subcommand("help", "Help on kesh-cli or on one command");
   help_cmd->add_option("COMMAND", topic, "Command name");
+  cli_map_args map_args;
+  std::string map_size_text;
+  auto* map = app.add_subcommand("map", "Draw a map into a PNG or SVG file (by the file's extension)");
+  map->require_subcommand(1, 1);
+  auto map_common = [&](CLI::App* sub) {
+    sub->add_option("--out", map_args.out_file, "File to write: NAME.png or NAME.svg")->required();
+    sub->add_option("--size", map_size_text, "Side of the square picture in pixels, 480 to 4096 (default 800)");
+    sub->add_flag("--force", map_args.force, "Replace an existing file");
+  };
+  auto* map_galaxy = map->add_subcommand("galaxy", "Galaxy 0 face-on, the default and reference systems marked");
+  map_common(map_galaxy);
+  auto* map_sector = map->add_subcommand("sector", "The systems of a sector node");
+  map_sector->add_option("NODE", map_args.target, "Packed node path, such as B0 or 2Abcqc3BO")->required();
+  map_common(map_sector);
+  auto* map_near = map->add_subcommand("near", "Jump map of the systems round a system");
+  map_near->add_option("CODE", map_args.target, "System code")->required();
+  map_near->add_option("--radius", radius_text, "Light years, up to 25 (default 10)");
+  map_near->add_option("--jump", jump_text, "Longest jump line, light years, up to 5 (default 2)");
+  map_common(map_near);
 
   try {
     app.parse(argc, argv);
@@ -260,6 +280,25 @@ int run(int argc, char** argv) {
     if (!size_text.empty() && !parse_size(size_text, &args.width, &args.height))
       return usage("--size needs WxH with sides from 1 to 16384, not '" + cli_echo(size_text) + "'");
     return cli_render(std::cout, std::cerr, args);
+  }
+  if (*map) {
+    map_args.kind = *map_galaxy ? "galaxy" : *map_sector ? "sector" : "near";
+    if (map_galaxy->count("--size") + map_sector->count("--size") + map_near->count("--size")) {
+      unsigned long n = 0;
+      char tail = 0;
+      if (std::sscanf(map_size_text.c_str(), "%lu%c", &n, &tail) != 1 || map_size_text[0] == '-' ||
+          n > 100000)
+        return usage("--size needs a number of pixels, not '" + map_size_text + "'");
+      map_args.size = static_cast<int32_t>(n);
+    }
+    for (auto [text, value, name] : {std::tuple{&radius_text, &map_args.radius, "--radius"},
+                                     std::tuple{&jump_text, &map_args.jump, "--jump"}}) {
+      if (!map_near->count(name)) continue;
+      std::optional<double> v = parse_finite(*text);
+      if (!v) return usage(std::string(name) + " needs a number of light years, not '" + *text + "'");
+      *value = *v;
+    }
+    return cli_map(std::cout, std::cerr, map_args);
   }
   return usage("no command");
 }

@@ -35,6 +35,16 @@ struct cli_catalogue_args {
 
 int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code,
                bool json = false);
+struct cli_map_args {
+  std::string kind;      // "galaxy", "sector" or "near"
+  std::string target;    // NODE of a sector map, CODE of a near map
+  std::string out_file;  // .png or .svg
+  int32_t size = 800;    // pixels, square
+  bool force = false;    // replace an existing file
+  double radius = 10;    // light years (near)
+  double jump = 2;       // light years (near)
+};
+
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json);
 // generated: the heading gives the generator's name after the display name.
@@ -71,3 +81,6 @@ struct cli_route_args {
   bool json = false;
 };
 int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
+
+// `map galaxy|sector|near`: a picture written whole or not at all.
+int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);

@@ -13,6 +13,7 @@
 #include "galaxy/sector.h"
 #include "universe/codes.h"
 #include "universe/records.h"
+#include "galaxy/sector.h"
 
 namespace {
 

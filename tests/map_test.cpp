@@ -1,0 +1,245 @@
+// Maps: the galaxy's arms where the density model puts them, one dot per
+// system of a sector at its pixel, the SVG of the same map (parsed and drawn
+// by rsvg-convert) with its dots where the PNG has them, and the file rules
+// (format by extension, whole or nothing, an existing file kept).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "base/files.h"
+#include "galaxy/starfield.h"
+#include "graphics/font.h"
+#include "images/imglib.h"
+#include "region/map_galaxy.h"
+#include "region/map_near.h"
+#include "region/map_sector.h"
+#include "universe/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Map : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    own_font = !fonts_ready;
+    if (own_font) font_init();
+  }
+  static void TearDownTestSuite() {
+    if (own_font) font_done();
+  }
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kesh_map_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static inline bool own_font = false;
+  fs::path dir;
+};
+
+int32_t brightness(uint32_t c) { return ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255); }
+
+uint32_t pixel(const typspr& s, int32_t x, int32_t y) {
+  return s.pixels[static_cast<size_t>(y) * s.width + x];
+}
+
+// The sector map of a node with every system's habitable flag.
+void draw_sector(map_canvas& c, map_format fmt, const qtrnode& node) {
+  std::vector<bool> habitable(node.syscnt);
+  for (int32_t i = 0; i < node.syscnt; ++i) habitable[i] = map_habitable(node.sys[i].sys);
+  mc_begin(c, fmt, 800, 800, map_background);
+  map_sector(c, node, habitable);
+}
+
+// True when a later dot of the list covers (x, y).
+bool covered_later(const qtrnode& node, const map_view& v, int32_t i, int32_t x, int32_t y) {
+  for (int32_t j = i + 1; j < node.syscnt; ++j) {
+    const sysrec& t = *node.sys[j].sys;
+    const int32_t dx = map_px(v, t.pos.x) - x, dy = map_py(v, t.pos.y) - y;
+    const int32_t r = map_dot_radius(t.star.nstars) + 4;  // dot and ring
+    if (dx * dx + dy * dy <= r * r) return true;
+  }
+  return false;
+}
+
+bool star_coloured(uint32_t c) {
+  for (uint8_t kind : map_legend_kinds())
+    if ((c & 0xFFFFFFu) == (map_star_colour(kind) & 0xFFFFFFu)) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(Map, GalaxyIsBrightestWhereTheModelsArmsCrossACircle) {
+  univ_rec univ;
+  startup_universe(univ);
+  const galaxyrec& g = *univ.curgal;
+  map_canvas c;
+  mc_begin(c, map_fmt_png, 800, 800, map_background);
+  map_galaxy(c, g, {});
+  const map_view v = map_galaxy_view(800, g.radius);
+
+  // Around a circle at half the radius: the model's density and the map's
+  // brightness at the same angles.
+  const long double e = g.radius / 2;
+  const int32_t steps = 720;
+  std::vector<double> model(steps);
+  std::vector<int32_t> bright(steps);
+  for (int32_t k = 0; k < steps; ++k) {
+    const long double t = 2 * std::numbers::pi_v<long double> * k / steps;
+    const long double x = e * std::cos(t), y = e * std::sin(t);
+    model[k] = gal_density(vectyp{static_cast<double>(x), static_cast<double>(y), 0}, g.radius);
+    bright[k] = brightness(pixel(c.pic, map_px(v, x), map_py(v, y)));
+  }
+  // The arms: the angles where the model peaks (two of them, half a turn apart).
+  std::vector<int32_t> peaks;
+  for (int32_t k = 0; k < steps; ++k)
+    if (model[k] > model[(k + steps - 1) % steps] && model[k] >= model[(k + 1) % steps] &&
+        model[k] > 0.2)
+      peaks.push_back(k);
+  ASSERT_EQ(peaks.size(), 2u);
+  for (int32_t p : peaks) {
+    // Brightest within a few degrees of the arm, darker a quarter turn away.
+    int32_t best = p;
+    for (int32_t d = -30; d <= 30; ++d)
+      if (bright[(p + d + steps) % steps] > bright[best]) best = (p + d + steps) % steps;
+    const int32_t off = std::abs(best - p);
+    EXPECT_LE(std::min(off, steps - off), 4) << "arm at step " << p;
+    const int32_t between = bright[(p + steps / 4) % steps];
+    EXPECT_GT(bright[p], between + 150) << "arm at step " << p;
+  }
+}
+
+TEST_F(Map, SectorHasOneDotPerSystemAtItsPixel) {
+  univ_rec univ;
+  startup_universe(univ);
+  for (const char* name : {"2Abcqc3BO", "B0"}) {
+    const qtrnode* node = startup_node(univ, name);
+    ASSERT_NE(node, nullptr);
+    map_canvas c;
+    draw_sector(c, map_fmt_png, *node);
+    const map_view v = map_sector_view(800, *node);
+    std::vector<std::pair<int32_t, int32_t>> at;
+    for (int32_t i = 0; i < node->syscnt; ++i) {
+      const sysrec& s = *node->sys[i].sys;
+      const int32_t x = map_px(v, s.pos.x), y = map_py(v, s.pos.y);
+      at.push_back({x, y});
+      if (covered_later(*node, v, i, x, y)) continue;
+      EXPECT_EQ(pixel(c.pic, x, y), map_star_colour(s.star.kind[1])) << name << " system " << i;
+    }
+    // No dot where there is no system: every star-coloured pixel of the plot
+    // lies on some system's dot.
+    int32_t stray = 0;
+    for (int32_t y = 40; y < 690; ++y)
+      for (int32_t x = 10; x < 660; ++x) {
+        if (!star_coloured(pixel(c.pic, x, y))) continue;
+        bool near = false;
+        for (auto [sx, sy] : at) near = near || (x - sx) * (x - sx) + (y - sy) * (y - sy) <= 36;
+        stray += !near;
+      }
+    EXPECT_EQ(stray, 0) << name;
+  }
+}
+
+TEST_F(Map, SvgParsesAndRendersWithTheDotsWhereThePngHasThem) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "rsvg-convert is not installed";
+  univ_rec univ;
+  startup_universe(univ);
+  const qtrnode* node = startup_node(univ, "2Abcqc3BO");
+  ASSERT_NE(node, nullptr);
+  map_canvas svg, png;
+  draw_sector(svg, map_fmt_svg, *node);
+  draw_sector(png, map_fmt_png, *node);
+  const std::string svg_path = (dir / "sector.svg").string();
+  const std::string out_path = (dir / "sector_svg.png").string();
+  ASSERT_EQ(mc_save(svg, svg_path, false), map_saved);
+  // rsvg-convert refuses a document that is not well-formed XML.
+  ASSERT_EQ(std::system(("rsvg-convert -o '" + out_path + "' '" + svg_path + "'").c_str()), 0);
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(f_read_file(f_name_of(out_path), &data));
+  int32_t w = 0, h = 0;
+  imgpixels px;
+  ASSERT_NE(img_load_mem(data.data(), static_cast<int32_t>(data.size()), &w, &h, &px, 0), nullptr);
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 800);
+  const map_view v = map_sector_view(800, *node);
+  for (int32_t i = 0; i < node->syscnt; ++i) {
+    const sysrec& s = *node->sys[i].sys;
+    const int32_t x = map_px(v, s.pos.x), y = map_py(v, s.pos.y);
+    const uint32_t want = pixel(png.pic, x, y), got = px[static_cast<size_t>(y) * w + x];
+    for (int32_t shift : {0, 8, 16})
+      EXPECT_NEAR(int32_t((got >> shift) & 255), int32_t((want >> shift) & 255), 24)
+          << "system " << i << " at " << x << "," << y;
+  }
+}
+
+TEST_F(Map, NearMapShowsEveryNeighbourAndItsJumps) {
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* from = startup_find(univ, default_code);
+  ASSERT_NE(from, nullptr);
+  // Two systems a little more than a jump apart, a third within one of the first.
+  sysrec a, b;
+  a.star = b.star = from->star;
+  a.pos = b.pos = from->pos;
+  a.pos.x += static_cast<double>(1 / map_ly_per_unit());  // 1 ly east
+  b.pos.y += static_cast<double>(3 / map_ly_per_unit());  // 3 ly north
+  a.name = "A";
+  b.name = "B";
+  std::vector<map_near_sys> systems = {{from, 0, false}, {&a, 1, true}, {&b, 3, false}};
+  map_canvas c;
+  mc_begin(c, map_fmt_png, 800, 800, map_background);
+  map_near(c, systems, 5, 2);
+  const map_view v = map_near_view(800, *from, 5);
+  const int32_t x0 = map_px(v, from->pos.x), y0 = map_py(v, from->pos.y);
+  const int32_t xa = map_px(v, a.pos.x), yb = map_py(v, b.pos.y);
+  // A jump line halfway to A; none halfway to B.
+  EXPECT_NE(pixel(c.pic, (x0 + xa) / 2, y0), map_background);
+  EXPECT_EQ(pixel(c.pic, x0, (y0 + yb) / 2), map_background);
+  EXPECT_EQ(pixel(c.pic, xa, y0), map_star_colour(a.star.kind[1]));
+  EXPECT_EQ(pixel(c.pic, xa + map_dot_radius(a.star.nstars) + 3, y0), map_ring);
+}
+
+TEST_F(Map, FilesFollowTheExtensionAndAreWrittenWholeOrNotAtAll) {
+  struct {
+    const char* name;
+    map_format want;
+  } names[] = {
+      {"a.png", map_fmt_png}, {"a.PNG", map_fmt_png}, {"dir/a.svg", map_fmt_svg},
+      {"a.Svg", map_fmt_svg}, {"a.jpg", map_fmt_none}, {"a", map_fmt_none},
+      {".png", map_fmt_none}, {"dir/.svg", map_fmt_none}, {"a.png.txt", map_fmt_none},
+  };
+  for (auto n : names) EXPECT_EQ(map_format_of(n.name), n.want) << n.name;
+
+  map_canvas c;
+  mc_begin(c, map_fmt_svg, 300, 300, map_background);
+  mc_text(c, 10, 10, "a <b> & \"c\"", map_ink);
+  const std::string path = (dir / "m.svg").string();
+  ASSERT_EQ(mc_save(c, path, false), map_saved);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("a &lt;b&gt; &amp; &quot;c&quot;"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
+
+  // An existing file is kept unless forced; no temporary file stays behind.
+  { std::ofstream(path) << "mine"; }
+  EXPECT_EQ(mc_save(c, path, false), map_exists);
+  EXPECT_EQ(fs::file_size(path), 4u);
+  EXPECT_EQ(mc_save(c, path, true), map_saved);
+  EXPECT_GT(fs::file_size(path), 4u);
+  EXPECT_EQ(mc_save(c, (dir / "no" / "m.svg").string(), true), map_unwritable);
+  int32_t files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
