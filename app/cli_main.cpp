@@ -95,6 +95,13 @@ int main(int argc, char** argv) {
   catalogue->add_flag("--quiet", cat.quiet, "No progress and no summary");
   catalogue->add_flag("--digest", cat.digest, "Print the region digest and write nothing else");
 
+  std::string merge_dir, merge_out;
+  bool merge_force = false;
+  auto* merge = app.add_subcommand("merge", "The shards of a complete kesh-sweep as one SQLite catalogue");
+  merge->add_option("DIR", merge_dir, "Directory of a kesh-sweep run")->required();
+  merge->add_option("--out", merge_out, "SQLite file to write")->required();
+  merge->add_flag("--force", merge_force, "Replace an existing output");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -128,6 +135,7 @@ int main(int argc, char** argv) {
     if (!cat.digest && cat.out.empty()) return usage("catalogue needs --out PATH (or --digest)");
     return cli_catalogue(std::cout, std::cerr, cat);
   }
+  if (*merge) return cli_merge(std::cout, std::cerr, merge_dir, merge_out, merge_force);
   if (*report) return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt);
   if (*sector) return cli_sector(std::cout, std::cerr, node, json);
   if (*system) return cli_system(std::cout, std::cerr, code, json);

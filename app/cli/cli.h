@@ -37,3 +37,6 @@ int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
 int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args& args);
+// The shards of a complete kesh-sweep directory as one SQLite catalogue.
+int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
+              const std::string& target, bool force);
