@@ -22,23 +22,20 @@ node=2Abcqc3 depth=1 level=12
 want=$("$cli" catalogue $node --depth $depth --digest --jobs 1) || fail "kesh-cli catalogue --digest"
 manifest_digest() { python3 -c 'import json,sys; m=json.load(open(sys.argv[1])); print(m["digest"] if m.get("complete") else "")' "$1/manifest.json"; }
 
-# A whole run.
-got=$(run $node --depth $depth --unit-level $level --format jsonl --out "$tmp/a" --quiet)
+# A whole run into SQLite shards, merged into one catalogue.
+got=$(run $node --depth $depth --unit-level $level --out "$tmp/a" --quiet)
 rc=$?
 [ $rc -eq 0 ] || fail "sweep exit $rc"
 [ "$got" = "$want" ] || fail "sweep digest '$got', catalogue '$want'"
 [ "$(manifest_digest "$tmp/a")" = "$want" ] || fail "manifest digest differs"
-# Every unit is in the manifest; the shards hold the region's systems once each.
-python3 - "$tmp/a" <<'PY' || fail "manifest units and shards disagree"
-import json, sys, os
-d = sys.argv[1]; m = json.load(open(os.path.join(d, "manifest.json")))
-codes = []
-for u in m["units"]:
-    lines = open(os.path.join(d, u["shard"])).read().splitlines()
-    assert len(lines) == u["count"], u
-    codes += [json.loads(l)["name"] for l in lines]
-assert len(codes) == m["count"] == len(set(codes)), (len(codes), m["count"])
-assert len(m["units"]) > 8
+"$cli" merge "$tmp/a" --out "$tmp/merged.db" || fail "kesh-cli merge"
+python3 - "$tmp/a/manifest.json" "$tmp/merged.db" "$want" <<'PY' || fail "merged catalogue differs"
+import json, sqlite3, sys
+m = json.load(open(sys.argv[1])); db = sqlite3.connect(sys.argv[2])
+meta = dict(db.execute("select key, value from meta"))
+assert meta["digest"] == sys.argv[3] and int(meta["count"]) == m["count"], meta
+n, distinct = db.execute("select count(*), count(distinct code) from systems").fetchone()
+assert n == distinct == m["count"] and len(m["units"]) > 8, (n, distinct, m["count"])
 PY
 
 # The last rank dies after its first unit (or at its end): status 5, no manifest.
@@ -56,7 +53,17 @@ rc=$?
 [ "$got" = "$want" ] || fail "rerun digest '$got', want '$want'"
 [ "$(manifest_digest "$tmp/b")" = "$want" ] || fail "rerun manifest digest differs"
 grep -Eq ", [1-9][0-9]* already complete" "$tmp/err" || fail "rerun kept no unit: $(cat "$tmp/err")"
-cmp -s <(cd "$tmp/a" && cat *.jsonl) <(cd "$tmp/b" && cat *.jsonl) || fail "rerun shards differ"
+# The shards hold the region's systems once each, as the manifest counts them.
+python3 - "$tmp/b" <<'PY' || fail "manifest units and shards disagree"
+import json, sys, os
+d = sys.argv[1]; m = json.load(open(os.path.join(d, "manifest.json")))
+codes = []
+for u in m["units"]:
+    lines = open(os.path.join(d, u["shard"])).read().splitlines()
+    assert len(lines) == u["count"], u
+    codes += [json.loads(l)["name"] for l in lines]
+assert len(codes) == m["count"] == len(set(codes)), (len(codes), m["count"])
+PY
 
 [ $fails -eq 0 ] && echo "sweep: all checks passed"
 exit $((fails > 0))
