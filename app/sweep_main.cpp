@@ -28,7 +28,8 @@
 namespace {
 
 constexpr int tag_ask = 1, tag_unit = 2;
-enum unit_status : int64_t { st_ok = 0, st_write = 3, st_worker = 5 };
+// st_kept: the unit was complete from an earlier run and is kept.
+enum unit_status : int64_t { st_ok = 0, st_kept = 1, st_write = 3, st_worker = 5 };
 
 struct sweep_args {
   std::string node, dir, format_text = "sqlite";
@@ -78,7 +79,7 @@ struct dispatch {
   size_t next = 0;
   int64_t status = st_ok;        // the worst status reported
   std::string reason;
-  int64_t units_done = 0, systems = 0;
+  int64_t units_done = 0, kept = 0, systems = 0;
 
   int64_t take() {
     std::lock_guard<std::mutex> lk(m);
@@ -87,8 +88,9 @@ struct dispatch {
   }
   void report(int64_t st, int64_t count, const std::string& why) {
     std::lock_guard<std::mutex> lk(m);
-    if (st == st_ok) {
+    if (st == st_ok || st == st_kept) {
       units_done += 1;
+      kept += st == st_kept;
       systems += count;
     } else if (status == st_ok || st == st_worker) {
       status = st;
@@ -112,10 +114,16 @@ struct rank_ctx {
   _exit(st_worker);
 }
 
-// Runs one unit; the status as reported to rank 0.
+// Runs one unit unless an earlier run left it complete (the check reads the
+// whole shard, so it is work handed out like the rest); the status as
+// reported to rank 0.
 int64_t run_unit(const rank_ctx& c, int64_t i, int64_t* count, std::string* why, int32_t* done) {
   swp_done d;
   bool worker = false;
+  if (swp_unit_check(c.units[static_cast<size_t>(i)], c.dir, c.format, &d)) {
+    *count = d.count;
+    return st_kept;
+  }
   if (!swp_unit_run(c.units[static_cast<size_t>(i)], c.dir, c.format, c.opt, &d, &worker, why)) {
     std::cerr << "kesh-sweep: unit " << c.units[static_cast<size_t>(i)].node << ": " << *why << "\n";
     return worker ? st_worker : st_write;
@@ -143,11 +151,10 @@ void worker_rank(const rank_ctx& c) {
   }
 }
 
-void show(const dispatch& d, size_t total, double seconds, bool end) {
-  std::fprintf(stderr, "kesh-sweep: %lld of %zu units, %lld systems, %.0f systems/s, %.1f s%s",
+void show(const dispatch& d, size_t total, double seconds) {
+  std::fprintf(stderr, "kesh-sweep: %lld of %zu units, %lld systems, %.0f systems/s, %.1f s\n",
                (long long)d.units_done, total, (long long)d.systems,
-               seconds > 0 ? static_cast<double>(d.systems) / seconds : 0.0, seconds, "\n");
-  (void)end;
+               seconds > 0 ? static_cast<double>(d.systems) / seconds : 0.0, seconds);
 }
 
 // Rank 0: hands out units until none is left and every other rank has been
@@ -175,7 +182,7 @@ void dispatcher(const rank_ctx& c, dispatch* d, int ranks, bool progress, size_t
     } else {
       int64_t msg[3];
       MPI_Recv(msg, 3, MPI_INT64_T, s.MPI_SOURCE, tag_ask, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
-      if (msg[0] >= 0) d->report(msg[1], msg[2], msg[1] == st_ok ? "" : "rank " + std::to_string(s.MPI_SOURCE) + " failed a unit");
+      if (msg[0] >= 0) d->report(msg[1], msg[2], msg[1] == st_ok || msg[1] == st_kept ? "" : "rank " + std::to_string(s.MPI_SOURCE) + " failed a unit");
       int64_t unit = d->take();
       MPI_Send(&unit, 1, MPI_INT64_T, s.MPI_SOURCE, tag_unit, MPI_COMM_WORLD);
       if (unit < 0) ++stopped;
@@ -184,7 +191,7 @@ void dispatcher(const rank_ctx& c, dispatch* d, int ranks, bool progress, size_t
     if (progress && now - shown > std::chrono::seconds(1)) {
       shown = now;
       std::lock_guard<std::mutex> lk(d->m);
-      show(*d, total, std::chrono::duration<double>(now - start).count(), false);
+      show(*d, total, std::chrono::duration<double>(now - start).count());
     }
   }
   local.join();
@@ -271,14 +278,11 @@ int main(int argc, char** argv) {
     } else {
       swp_clean_temps(a.dir);
       dones.resize(plan.units.size());
-      for (size_t i = 0; i < plan.units.size(); ++i)
-        if (!swp_unit_check(plan.units[i], a.dir, c.format, &dones[i]))
-          d.pending.push_back(static_cast<int64_t>(i));
+      for (size_t i = 0; i < plan.units.size(); ++i) d.pending.push_back(static_cast<int64_t>(i));
       units_text = plan_text(plan);
       if (!a.quiet)
         std::cerr << "kesh-sweep: " << plan.units.size() << " units at level " << plan.unit_lv
-                  << ", " << plan.units.size() - d.pending.size() << " already complete, "
-                  << ranks << " ranks\n";
+                  << ", " << ranks << " ranks\n";
     }
   }
   MPI_Bcast(&code, 1, MPI_INT64_T, 0, MPI_COMM_WORLD);
@@ -296,11 +300,12 @@ int main(int argc, char** argv) {
   if (rank == 0) dispatcher(c, &d, ranks, a.progress, c.units.size());
   else worker_rank(c);
 
-  // Every rank has stopped asking: rank 0 checks each unit on disk and writes the manifest.
+  // Every rank has stopped asking: rank 0 reads each unit's lines (the ranks
+  // checked the shards) and writes the manifest.
   if (rank == 0) {
     code = d.status;
     for (size_t i = 0; code == st_ok && i < c.units.size(); ++i)
-      if (!swp_unit_check(c.units[i], a.dir, c.format, &dones[i])) {
+      if (!swp_unit_check(c.units[i], a.dir, c.format, &dones[i], false)) {
         code = st_worker;
         d.reason = "unit " + c.units[i].node + " is not complete";
       }
@@ -315,7 +320,11 @@ int main(int argc, char** argv) {
                 << "; no manifest written\n";
     } else {
       std::cout << swp_region_digest(dones) << "\n";
-      if (!a.quiet) show(d, c.units.size(), seconds, true);
+      if (!a.quiet) {
+        show(d, c.units.size(), seconds);
+        std::cerr << "kesh-sweep: " << d.kept << " units already complete, "
+                  << d.units_done - d.kept << " made\n";
+      }
     }
   }
   MPI_Bcast(&code, 1, MPI_INT64_T, 0, MPI_COMM_WORLD);

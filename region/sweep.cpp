@@ -218,7 +218,8 @@ bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const
   return swp_write_whole(swp_lines_path(dir, u), text, reason);
 }
 
-bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp_done* d) {
+bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp_done* d,
+                    bool hash_shard) {
   std::ifstream in(swp_lines_path(dir, u), std::ios::binary);
   if (!in) return false;
   std::string header, shard_line, line;
@@ -248,7 +249,9 @@ bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp
     }
   }
   if (!ended || !in.eof()) return false;
-  return file_sha256(swp_shard_path(dir, u, f)) == shard_line.substr(6);
+  const std::string shard = swp_shard_path(dir, u, f);
+  if (!hash_shard) return access(shard.c_str(), R_OK) == 0;
+  return file_sha256(shard) == shard_line.substr(6);
 }
 
 void swp_clean_temps(const std::string& dir) {

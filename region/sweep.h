@@ -64,8 +64,10 @@ bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const
 
 // True when the unit's lines file and shard are there, complete and agree:
 // the header names this unit and format, the shard's SHA-256 is the one
-// recorded, and the lines give the recorded count and unit digest.
-bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp_done* d);
+// recorded, and the lines give the recorded count and unit digest. Without
+// `hash_shard` the shard is only required to exist (for a unit just written).
+bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp_done* d,
+                    bool hash_shard = true);
 
 // The region digest of the units' lines (sorted by node name, as the catalogue orders groups).
 std::string swp_region_digest(const std::vector<swp_done>& dones);

@@ -52,7 +52,7 @@ rc=$?
 [ $rc -eq 0 ] || fail "rerun exit $rc: $(cat "$tmp/err")"
 [ "$got" = "$want" ] || fail "rerun digest '$got', want '$want'"
 [ "$(manifest_digest "$tmp/b")" = "$want" ] || fail "rerun manifest digest differs"
-grep -Eq ", [1-9][0-9]* already complete" "$tmp/err" || fail "rerun kept no unit: $(cat "$tmp/err")"
+grep -Eq "[1-9][0-9]* units already complete" "$tmp/err" || fail "rerun kept no unit: $(cat "$tmp/err")"
 # The shards hold the region's systems once each, as the manifest counts them.
 python3 - "$tmp/b" <<'PY' || fail "manifest units and shards disagree"
 import json, sys, os
