@@ -2,9 +2,9 @@
 // and hands each command to its function in app/cli/.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/cli/cli.h"
+#include "base/log.h"
 #include "region/catalogue.h"
 
 namespace {
@@ -50,6 +51,9 @@ std::optional<int32_t> parse_count(const std::string& text, int32_t lo, int32_t 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fatal error inside a command is logged beside the program, never into
+  // whatever directory the command runs in.
+  log_setname("kesh-cli.log");
   CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
   app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);
   app.require_subcommand(1, 1);

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "base/files.h"
+#include "base/shutdown.h"
 #include "images/imglib.h"
 
 namespace {
 
-int imgcat_fail(const std::string& file, const char* why) {
+int imgcat_fail(const std::string& file, const char* why, int code = exit_nothing) {
   std::fprintf(stderr, "kesh-imgcat: %s: %s\n", file.c_str(), why);
-  return 1;
+  return code;
 }
 
 bool imgcat_write(const void* data, size_t bytes) {
@@ -32,12 +33,12 @@ int main(int argc, char** argv) {
       file = argv[i];
     } else {
       std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
-      return 1;
+      return exit_usage;
     }
   }
   if (file.empty()) {
     std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
-    return 1;
+    return exit_usage;
   }
 
   img_init();
@@ -92,6 +93,6 @@ int main(int argc, char** argv) {
            header + "ENDHDR\n";
   if (!imgcat_write(header.data(), header.size()) || !imgcat_write(data, bytes) ||
       std::fflush(stdout) != 0)
-    return imgcat_fail(file, "cannot write to standard output");
+    return imgcat_fail(file, "cannot write to standard output", exit_output);
   return 0;
 }

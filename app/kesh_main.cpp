@@ -15,16 +15,34 @@
 #include "view/objects.h"
 #include "view/motion.h"
 
+namespace {
+
+// The main module releases what the universe owns: its galaxies, and with
+// them their sector trees and systems.
+void univ_done() {
+  if (viewer_rec* v = viewer_attached()) {
+    v->univ.curgal = nullptr;
+    v->univ.cursys = nullptr;
+    v->univ.gals.clear();
+  }
+  viewer_attach(nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   kesh_modules_init(disp_init, disp_done);
+  viewer_rec viewer;  // lives until the program ends (prog_end leaves main's frame alive)
+  viewer_attach(&viewer);
+  shutdown_add(univ_done);
+  univ_rec& univ = viewer.univ;
   log_setname("kesh.log");
   disp_create(800, 800, 32, false, "Wanderel", maintim, mainkey);
   fill_hook32 = fill_blend;
   caption_fps = true;
   target_fps = 20;
   msg_hook = msg_sink;
-  msg_line = 0;
-  g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
+  g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
   msg_hook("Starting", "Wanderel", 0);
 
   startup_universe(univ);
@@ -32,15 +50,15 @@ int main(int argc, char** argv) {
   univ.cursys = startup_find(univ, code);
   if (!univ.cursys) {
     msg_hook("Error: No initial star", "Wanderel", 0);
-    prog_end(0);
+    prog_end(exit_nothing);
   }
   report_distances(std::cout, univ, *univ.cursys);
   report_neighbours(std::cout, *univ.cursys);
   std::cout.flush();
 
   sys_lock(univ.cursys);  // held for the whole run
-  view_build(univ.cursys, sim_time);
-  move_system(univ.cursys, sim_time);
+  view_build(univ.cursys, viewer.clock.sim_time);
+  move_system(univ.cursys, viewer.clock.sim_time);
   disp_run();
-  prog_end(0);
+  prog_end(exit_done);
 }

@@ -1,25 +1,12 @@
 // app/modules.cpp - the modules' start-up order and their shutdown hooks.
 #include "app/modules.h"
 
-#include "app/picture.h"
 #include "base/log.h"
 #include "base/shutdown.h"
 #include "graphics/drawing.h"
 #include "graphics/graphics.h"
 #include "graphics/font.h"
 #include "images/imglib.h"
-
-namespace {
-
-// The main module releases what the universe owns: its galaxies, and with
-// them their sector trees and systems.
-void univ_done() {
-  univ.curgal = nullptr;
-  univ.cursys = nullptr;
-  univ.gals.clear();
-}
-
-}  // namespace
 
 void kesh_modules_init(module_proc display_init, module_proc display_done) {
   static bool done = false;
@@ -35,5 +22,4 @@ void kesh_modules_init(module_proc display_init, module_proc display_done) {
   font_init();
   shutdown_add(font_done);
   commongr_init();
-  shutdown_add(univ_done);
 }

@@ -2,23 +2,20 @@
 #include "app/picture.h"
 
 #include "base/strval.h"
-#include "graphics/graphics.h"
 #include "graphics/primitives.h"
-#include "view/motion.h"
-#include "view/system_view.h"
 
-univ_rec univ;
-
-std::string viewer_status() { return "T=" + real_str(real_str_auto, time_scale) + "X (T/R changes)"; }
-
-void viewer_draw(typspr* s, bool boxes) {
-  view_draw(s, univ.cursys, 0, 0, scr_width, scr_height, boxes);
-  g32_text_def(s, 10, scr_height - 40, viewer_status(), 0);
+std::string viewer_status(const sim_clock& clock) {
+  return "T=" + real_str(real_str_auto, clock.time_scale) + "X (T/R changes)";
 }
 
-void viewer_scale_time(bool faster) {
+void viewer_draw(viewer_rec& viewer, typspr* s, bool boxes) {
+  view_draw(s, viewer.view, viewer.univ.cursys, 0, 0, s->width, s->height, boxes);
+  g32_text_def(s, 10, s->height - 40, viewer_status(viewer.clock), 0);
+}
+
+void viewer_scale_time(sim_clock& clock, bool faster) {
   // A relative slack keeps the bounds reachable by whole presses from 1.
-  const long double next = faster ? time_scale * 10.0L : time_scale / 10.0L;
+  const long double next = faster ? clock.time_scale * 10.0L : clock.time_scale / 10.0L;
   if (next > time_scale_max * (1 + 1e-9) || next < time_scale_min * (1 - 1e-9)) return;
-  time_scale = static_cast<double>(next);
+  clock.time_scale = static_cast<double>(next);
 }

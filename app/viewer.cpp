@@ -13,10 +13,16 @@
 #include "view/motion.h"
 #include "view/system_view.h"
 
-int32_t msg_line = 0;
+namespace {
+viewer_rec* attached = nullptr;
+}  // namespace
+
+void viewer_attach(viewer_rec* viewer) { attached = viewer; }
+viewer_rec* viewer_attached() { return attached; }
 
 void maintim(double /*total*/, double frame) {
-  if (!disp_lock()) return;
+  if (!attached || !disp_lock()) return;
+  viewer_rec& v = *attached;
   disp_show_cursor(1);
   ++frame_count;
   // Every floating-point fault of the frame (motion, orbit paths, reports)
@@ -24,9 +30,9 @@ void maintim(double /*total*/, double frame) {
   bool ok = false;
   try {
     ok = fpu_guard([&] {
-      advance_time(univ, frame);
-      g32_fill(&screen_spr, 0, 0, scr_width - 1, scr_height - 1, col_black);
-      viewer_draw(&screen_spr, true);
+      advance_time(v.univ, v.clock, frame);
+      g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
+      viewer_draw(v, &screen_spr, true);
       g32_circle(&screen_spr, mouse_x, mouse_y, 100, argb(110, 255, 110, 255));
     });
   } catch (...) {
@@ -38,15 +44,15 @@ void maintim(double /*total*/, double frame) {
 }
 
 void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
-  if (view_input(univ.cursys, kind, x, y, key, flags)) return;
-  if (kind == ev_quit) prog_end(0);
+  if (attached && view_input(attached->view, attached->univ.cursys, kind, x, y, key, flags)) return;
+  if (kind == ev_quit) prog_end(exit_done);
   if (kind != ev_keyup) return;
   switch (key) {
-    case 27: prog_end(0);
-    case 'r': viewer_scale_time(false); break;
-    case 't': viewer_scale_time(true); break;
+    case 27: prog_end(exit_done);
+    case 'r': if (attached) viewer_scale_time(attached->clock, false); break;
+    case 't': if (attached) viewer_scale_time(attached->clock, true); break;
     case 's':
-      if (flags & kf_alt) prog_end(0);
+      if (flags & kf_alt) prog_end(exit_done);
       break;
     default: break;
   }
@@ -54,8 +60,10 @@ void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
 
 void msg_sink(const std::string& text, const std::string& /*source*/, int32_t /*level*/) {
   std::cout << text << std::endl;
-  g32_text_def(&screen_spr, 10, msg_line * 10 + 5, text, 0);
-  ++msg_line;
+  if (attached) {
+    g32_text_def(&screen_spr, 10, attached->msg_line * 10 + 5, text, 0);
+    ++attached->msg_line;
+  }
   disp_flip();
   log_msg("msg", text, false);
 }

@@ -6,7 +6,10 @@
 
 #include "app/picture.h"
 
-extern int32_t msg_line;  // next screen line of the message sink
+// The display calls its handlers without a context, so the handlers reach
+// the viewer's record (owned by the program) through the one attached here.
+void viewer_attach(viewer_rec* viewer);  // nullptr detaches
+viewer_rec* viewer_attached();
 
 void maintim(double total, double frame);  // the frame handler
 void mainkey(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags);

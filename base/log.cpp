@@ -27,12 +27,29 @@ std::string prog_dir_find() {
 }
 }  // namespace
 
+// Appends one line; errors of open, write and close lose it silently.
+static void log_write(const std::string& source, const std::string& message) {
+  std::string line;
+  if (!source.empty()) {
+    line = log_stamp(static_cast<int64_t>(std::time(nullptr))) + ":[" + log_pad(source, 10) +
+           "]:";
+  }
+  line += message;
+  line += '\n';
+  if (std::FILE* f = std::fopen(log_file().c_str(), "ab")) {
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+  }
+}
+
 const std::string& prog_dir() {
   static const std::string dir = prog_dir_find();
   return dir;
 }
 
 void log_setname(const std::string& name) { log_file() = prog_dir() + name; }
+
+void log_setpath(const std::string& path) { log_file() = path; }
 
 const std::string& log_filename() { return log_file(); }
 
@@ -47,19 +64,16 @@ std::string log_stamp(int64_t unix_seconds) {
 }
 
 void log_msg(const std::string& source, const std::string& message, bool fatal) {
-  std::string line;
-  if (!source.empty()) {
-    line = log_stamp(static_cast<int64_t>(std::time(nullptr))) + ":[" + log_pad(source, 10) +
-           "]:";
-  }
-  line += message;
-  line += '\n';
-  // Errors of open, write and close are dropped: the line is lost silently.
-  if (std::FILE* f = std::fopen(log_file().c_str(), "ab")) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fclose(f);
-  }
-  if (fatal) prog_end(0);
+  if (fatal) log_fatal(source, message);
+  log_write(source, message);
+}
+
+void log_fatal(const std::string& source, const std::string& message) {
+  log_write(source, message);
+  std::fprintf(stderr, "fatal error [%s]: %s (log: %s)\n", source.c_str(), message.c_str(),
+               log_file().c_str());
+  std::fflush(stderr);
+  prog_end(exit_fatal);
 }
 
 std::string log_pad(const std::string& s, int32_t n) {

@@ -1,5 +1,5 @@
-// base/log.h - the plain-text log file (one open-append-close per line; a
-// fatal line ends the program), the program directory, and the table of
+// base/log.h - the plain-text log file (one open-append-close per line), the
+// one fatal path of the system, the program directory, and the table of
 // second-language texts.
 #pragma once
 #include <cstdint>
@@ -18,12 +18,16 @@ extern std::vector<lngtyp> lng_table;  // empty unless a caller fills it
 const std::string& prog_dir();
 
 void log_setname(const std::string& name);  // the log file becomes prog_dir() + name
+void log_setpath(const std::string& path);  // the log file becomes path as it stands
 const std::string& log_filename();          // "thelog.log" until log_setname
 
 // Appends "date-time:[source    ]:message" (or the bare message when source
 // is empty). A file that cannot be written loses the line silently. When
-// fatal, the program then ends with exit code 0 after the modules' shutdown.
+// fatal, the line is the fatal one: log_fatal.
 void log_msg(const std::string& source, const std::string& message, bool fatal);
+// The one fatal path: the log line, then "fatal error [source]: message
+// (log: file)" on standard error, the shutdown hooks, and exit code 4.
+[[noreturn]] void log_fatal(const std::string& source, const std::string& message);
 
 // The date and time part of a log line for the given moment (local time):
 // "DD.MM.YYYY-HH:MM:SS".

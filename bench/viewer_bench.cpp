@@ -6,9 +6,8 @@
 
 #include "app/modules.h"
 #include "app/startup.h"
-#include "app/viewer.h"
+#include "app/picture.h"
 #include "graphics/primitives.h"
-#include "graphics/display.h"
 #include "galaxy/locking.h"
 #include "view/objects.h"
 #include "view/motion.h"
@@ -18,7 +17,9 @@ namespace {
 
 void frame_of(benchmark::State& state, const std::string& code) {
   kesh_modules_init();
-  if (univ.seed != 5) startup_universe(univ);
+  viewer_rec viewer;
+  univ_rec& univ = viewer.univ;
+  startup_universe(univ);
   sysrec* sys = startup_find(univ, code);
   if (!sys) {
     state.SkipWithError("no system");
@@ -26,17 +27,15 @@ void frame_of(benchmark::State& state, const std::string& code) {
   }
   univ.cursys = sys;
   sys_lock(sys);
-  view_build(sys, sim_time);
-  view_reset();
+  view_build(sys, viewer.clock.sim_time);
   typspr s;
   s.owned.reset(new uint32_t[800 * 800]);
   s.pixels = s.owned.get();
   s.width = s.height = 800;
-  scr_width = scr_height = 800;
   for (auto _ : state) {
-    advance_time(univ, 0.05);
+    advance_time(univ, viewer.clock, 0.05);
     g32_fill(&s, 0, 0, 799, 799, col_black);
-    viewer_draw(&s, false);
+    viewer_draw(viewer, &s, false);
   }
   state.counters["bodies"] = sys->objcnt;
   sys_unlock(sys);

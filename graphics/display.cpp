@@ -199,7 +199,7 @@ void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
   quit_registered = true;
 
   // Video starts first here: the modes and the desktop size come from SDL.
-  if (SDL_Init(SDL_INIT_VIDEO) < 0) prog_end(1);
+  if (SDL_Init(SDL_INIT_VIDEO) < 0) prog_end(exit_nothing);
 
   bool any_size = false;
   disp_modes = plat_display_modes(&any_size);
@@ -226,7 +226,7 @@ void disp_create(int32_t width, int32_t height, int32_t bpp, bool fullscreen,
   Uint32 flags = SDL_HWSURFACE | SDL_HWPALETTE | SDL_DOUBLEBUF;
   if (full) flags |= SDL_FULLSCREEN;
   SDL_Surface* surface = SDL_SetVideoMode(scr_width, scr_height, scr_bpp, flags);
-  if (surface == nullptr) prog_end(1);
+  if (surface == nullptr) prog_end(exit_nothing);
   disp_bind(surface);
   scr_bytes = (scr_bpp >= 8) + (scr_bpp >= 16) + (scr_bpp >= 24) + (scr_bpp >= 32);
 

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "graphics/graphics.h"
 #include "view/body_reports.h"
+#include "scoped_log.h"
 
 namespace {
 
@@ -282,8 +283,10 @@ TEST(BodyReportsDeathTest, BrokenPlanetEndsTheProgramWithTheLogLine) {
   p.typ = 0;  // no such type
   sysrec sys = test_system();
   info_record info{};
-  EXPECT_EXIT(get_pln_infos(&sys, &p, "Una", info, 1), ::testing::ExitedWithCode(0), "");
-  std::ifstream log(log_filename());
+  scoped_log fatal_log("body_reports_test_fatal.log");
+  EXPECT_EXIT(get_pln_infos(&sys, &p, "Una", info, 1), ::testing::ExitedWithCode(4),
+              "fatal error \\[star_sector\\]: Error in get_pln_infos");
+  std::ifstream log(fatal_log.path);
   std::string line, last;
   while (std::getline(log, line))
     if (line.find("get_pln_infos") != std::string::npos) last = line;

@@ -52,8 +52,14 @@ done
   fail "relative name"
 expect_refusal "$tmp/no such file.png"
 expect_refusal "$images"
-"$imgcat" >/dev/null 2>&1 && fail "no argument accepted"
-"$imgcat" a b >/dev/null 2>&1 && fail "two files accepted"
+rc=0; "$imgcat" >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "no argument: exit $rc, want 2"
+rc=0; "$imgcat" a b >/dev/null 2>&1 || rc=$?
+[ "$rc" -eq 2 ] || fail "two files: exit $rc, want 2"
+if [ -w /dev/full ]; then
+  rc=0; "$imgcat" "$images/decode/grey2.png" >/dev/full 2>/dev/null || rc=$?
+  [ "$rc" -eq 3 ] || fail "full disk: exit $rc, want 3"
+fi
 
 echo "$count files, $fails failures"
 [ "$fails" -eq 0 ]

@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "base/shutdown.h"
+#include "scoped_log.h"
 
 namespace {
 std::string read_file(const std::string& path) {
@@ -17,13 +18,6 @@ std::string read_file(const std::string& path) {
   std::ostringstream s;
   s << f.rdbuf();
   return s.str();
-}
-
-// Points the log at a fresh file in the program directory; gives its path.
-std::string fresh_log(const std::string& name) {
-  log_setname(name);
-  std::remove(log_filename().c_str());
-  return log_filename();
 }
 
 // Runs with the time zone set to UTC, restored afterwards.
@@ -54,7 +48,7 @@ TEST(Log, ProgramDirectoryIsWhereTheRunningProgramLies) {
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), '/');
   EXPECT_TRUE(std::ifstream(dir + "kesh_tests").good()) << dir;
-  log_setname("kesh.log");
+  scoped_log log("kesh.log");
   EXPECT_EQ(log_filename(), dir + "kesh.log");
 }
 
@@ -66,7 +60,8 @@ TEST(Log, StampIsDayMonthYearThenTime) {
 }
 
 TEST(Log, LineHasStampPaddedSourceAndMessage) {
-  const std::string path = fresh_log("log_test_layout.log");
+  scoped_log log("log_test_layout.log");
+  const std::string& path = log.path;
   const int64_t before = std::time(nullptr);
   log_msg("VORLIND", "qtr_split", false);
   const int64_t after = std::time(nullptr);
@@ -80,7 +75,8 @@ TEST(Log, LineHasStampPaddedSourceAndMessage) {
 }
 
 TEST(Log, LinesAppendAndLongSourcesAreWrittenWhole) {
-  const std::string path = fresh_log("log_test_append.log");
+  scoped_log log("log_test_append.log");
+  const std::string& path = log.path;
   log_msg("", "bare message", false);
   log_msg("star_sector", "Error in get_pln_infos, pln=$0000ABCD", false);
   log_msg("msg", "Starting", false);
@@ -97,15 +93,16 @@ TEST(Log, LinesAppendAndLongSourcesAreWrittenWhole) {
 }
 
 TEST(Log, UnwritableFileLosesTheLineSilently) {
-  log_setname("no_such_directory/kesh.log");
+  scoped_log log("no_such_directory/kesh.log");
   log_msg("msg", "lost", false);
   EXPECT_FALSE(std::ifstream(log_filename()).good());
 }
 
 void log_test_hook() { std::fputs("shutdown hook ran\n", stderr); }
 
-TEST(LogDeathTest, FatalLineEndsTheProgramWithCodeZeroAfterShutdown) {
-  const std::string path = fresh_log("log_test_fatal.log");
+TEST(LogDeathTest, FatalLineEndsTheProgramWithCodeFourAfterStderrAndShutdown) {
+  scoped_log log("log_test_fatal.log");
+  const std::string& path = log.path;
   EXPECT_EXIT(
       {
         shutdown_add(log_test_hook);
@@ -113,19 +110,19 @@ TEST(LogDeathTest, FatalLineEndsTheProgramWithCodeZeroAfterShutdown) {
         std::fputs("still running\n", stderr);
         std::exit(1);
       },
-      testing::ExitedWithCode(0), "^shutdown hook ran\n$");
+      testing::ExitedWithCode(4),
+      "^fatal error \\[WNDR\\]: Error in maintim \\(log: .*log_test_fatal\\.log\\)\nshutdown hook ran\n$");
   EXPECT_NE(read_file(path).find(":[WNDR      ]:Error in maintim\n"), std::string::npos);
   std::remove(path.c_str());
 }
 
 TEST(LogDeathTest, FatalLineEndsTheProgramEvenWhenTheFileIsUnwritable) {
-  log_setname("no_such_directory/kesh.log");
+  scoped_log log("no_such_directory/kesh.log");
   EXPECT_EXIT(
       {
-        log_msg("VORLIND", "qtr_split", true);
-        std::exit(1);
+        log_fatal("VORLIND", "qtr_split");
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(4), "^fatal error \\[VORLIND\\]: qtr_split \\(log: .*no_such_directory/kesh\\.log\\)\n$");
 }
 
 TEST(Log, PadFillsWithSpacesAndKeepsLongerTexts) {

@@ -209,11 +209,9 @@ TEST(Motion, AdvanceTimeMovesEveryLockedSystem) {
   univ_rec u;
   u.curgal = &gal;
 
-  const double saved_time = sim_time, saved_scale = time_scale;
-  sim_time = 1000;
-  time_scale = 10;
-  advance_time(u, 0.05);
-  EXPECT_EQ(sim_time, 1000.5);
+  sim_clock clock{1000, 10};
+  advance_time(u, clock, 0.05);
+  EXPECT_EQ(clock.sim_time, 1000.5);
   const vectyp got_a = pa.obj.pos, got_b = pb.obj.pos;
   move_system(&a.sys, 1000.5);
   move_system(&b.sys, 1000.5);
@@ -223,14 +221,12 @@ TEST(Motion, AdvanceTimeMovesEveryLockedSystem) {
 
   // The walk stops after lckcnt items.
   gal.lckcnt = 2;
-  advance_time(u, 1);
+  advance_time(u, clock, 1);
   EXPECT_EQ(pb.obj.pos.y, got_b.y);
   // No current galaxy: only the clock runs.
   u.curgal = nullptr;
-  advance_time(u, 1);
-  EXPECT_EQ(sim_time, 1020.5);
-  sim_time = saved_time;
-  time_scale = saved_scale;
+  advance_time(u, clock, 1);
+  EXPECT_EQ(clock.sim_time, 1020.5);
 }
 
 TEST(Motion, ClockStartsAtTheViewersStartTime) {

@@ -83,7 +83,7 @@ TEST(Bodies, NumeralNames) {
 TEST(Bodies, BeltSkippedAndItsSlotReused) {
   // Three planets, the second a belt of stony asteroids, one moon on the first.
   test_system s({}, {2, 16, 2}, {}, {{2}});
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   EXPECT_EQ(s.names(), (std::vector<std::string>{"2Abcqc3BOx42 Prime", "Una", "Tria", "Una Una"}));
   EXPECT_EQ(s.sys.objcnt, 4);
   EXPECT_EQ(s.sys.objs.size(), 4u);  // cut from bodycnt = 5
@@ -104,14 +104,14 @@ TEST(Bodies, BeltSkippedAndItsSlotReused) {
 
 TEST(Bodies, RingMoonSkippedAndNextMoonTakesItsSlot) {
   test_system s({}, {3}, {}, {{19, 2, 19, 7}});
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   EXPECT_EQ(s.names(), (std::vector<std::string>{"2Abcqc3BOx42 Prime", "Una", "Una Dua", "Una Quada"}));
   EXPECT_EQ(s.sys.objcnt, 4);
 }
 
 TEST(Bodies, PrimaryStarAndBetaCompanion) {
   test_system s({50}, {2}, {0}, {});
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   ASSERT_EQ(s.sys.objcnt, 3);
   const cbtyp& prime = *s.sys.objs[0];
   EXPECT_EQ(prime.obj.kind, ok_star);
@@ -134,7 +134,7 @@ TEST(Bodies, PlanetsNumberedAcrossAllStars) {
   // Two planets round the primary, then the first planet of the companion:
   // "Tria", orbiting the companion. Gamma is the third star.
   test_system s({40, 300}, {2, 2, 2}, {0, 0, 1}, {});
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   EXPECT_EQ(s.names(), (std::vector<std::string>{"2Abcqc3BOx42 Prime", "2Abcqc3BOx42 Beta",
                                                  "2Abcqc3BOx42 Gamma", "Una", "Dua", "Tria"}));
   EXPECT_EQ(s.sys.objs[5]->obj.parent, s.sys.objs[1].get());
@@ -144,7 +144,7 @@ TEST(Bodies, TenthPlanetAndItsMoonsByNumber) {
   std::vector<std::vector<uint8_t>> moons(11);
   moons[10] = {2, 2};
   test_system s({}, std::vector<uint8_t>(11, 2), {}, moons);
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   ASSERT_EQ(s.sys.objcnt, 14);
   EXPECT_EQ(s.sys.objs[11]->obj.name, "10");
   EXPECT_EQ(s.sys.objs[12]->obj.name, "10 Una");
@@ -154,7 +154,7 @@ TEST(Bodies, TenthPlanetAndItsMoonsByNumber) {
 TEST(Bodies, RadiusMassAndOrbitFromTheWorld) {
   test_system s({}, {2}, {}, {{2}});
   s.sys.plns[0].diam = 12743;  // odd: the halving is a real one
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   const cbtyp& p = *s.sys.objs[1];
   EXPECT_EQ(p.obj.rad, 6371500);
   const double r = 6371500;
@@ -171,18 +171,18 @@ TEST(Bodies, RadiusMassAndOrbitFromTheWorld) {
 TEST(Bodies, BuiltOnceAndOnlyWhenGenerated) {
   test_system s({}, {2, 2}, {}, {});
   s.sys.gen = false;
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   EXPECT_TRUE(s.sys.objs.empty());
   EXPECT_FALSE(s.sys.vis);
   s.sys.gen = true;
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   ASSERT_EQ(s.sys.objcnt, 3);
   const cbtyp* first = s.sys.objs[1].get();
   s.sys.plns[0].typ = 16;  // a second build would now skip it
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   EXPECT_EQ(s.sys.objcnt, 3);
   EXPECT_EQ(s.sys.objs[1].get(), first);
-  view_build(nullptr, sim_time);
+  view_build(nullptr, sim_start_time);
 }
 
 TEST(Bodies, BadIndicesLeaveTheSlotFree) {
@@ -196,7 +196,7 @@ TEST(Bodies, BadIndicesLeaveTheSlotFree) {
   EXPECT_FALSE(view_add_moon(nullptr, 0, 0, 0, 0));
   // A planet whose star has no object is not shown.
   test_system t({}, {2, 2}, {0, 2}, {});
-  view_build(&t.sys, sim_time);
+  view_build(&t.sys, sim_start_time);
   EXPECT_EQ(t.sys.objcnt, 2);
 }
 
@@ -208,11 +208,11 @@ TEST(Bodies, CompanionAtTheWidestSeparationMovesSoundly) {
   EXPECT_EQ(companion_ecc(56), 0.056);
   EXPECT_EQ(companion_ecc(11), 0.011);
   test_system s({1000}, {}, {}, {});
-  view_build(&s.sys, sim_time);
+  view_build(&s.sys, sim_start_time);
   ASSERT_EQ(s.sys.objcnt, 2);
   const cbtyp& beta = *s.sys.objs[1];
   EXPECT_EQ(beta.orb.semi_major, 100 * astro_unit);
-  for (double t : {0.0, 1.0, 1e3, sim_time, 1e15}) {
+  for (double t : {0.0, 1.0, 1e3, sim_start_time, 1e15}) {
     EXPECT_TRUE(fpu_guard([&] { move_system(&s.sys, t); })) << t;
     EXPECT_TRUE(std::isfinite(beta.obj.vel.x) && std::isfinite(beta.obj.pos.x)) << t;
   }

@@ -44,8 +44,6 @@ struct canvas {
     s.height = h;
     s.centre_x = w / 2;
     s.centre_y = h / 2;
-    scr_width = w;
-    scr_height = h;
   }
   uint32_t at(int32_t x, int32_t y) const { return px[static_cast<size_t>(y) * s.width + x]; }
 };
@@ -53,9 +51,9 @@ struct canvas {
 class SystemView : public ::testing::Test {
  protected:
   void SetUp() override {
-    view_reset();
     if (!fonts_ready) font_init();
   }
+  view_state v;
 };
 
 }  // namespace
@@ -63,10 +61,10 @@ class SystemView : public ::testing::Test {
 TEST_F(SystemView, StartScaleDrawsOneAuTwentyPixelsRight) {
   test_system t({astro_unit});
   canvas c(800, 800);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  EXPECT_NEAR(view_mpp, 7479893534.55, 0.01);
-  EXPECT_EQ(view_cx, 400);
-  EXPECT_EQ(view_cy, 400);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  EXPECT_NEAR(v.view_mpp, 7479893534.55, 0.01);
+  EXPECT_EQ(v.view_cx, 400);
+  EXPECT_EQ(v.view_cy, 400);
   // The planet is a circle of the minimum radius 2 round (420, 400).
   EXPECT_EQ(c.at(422, 400), col_green);
   EXPECT_EQ(c.at(418, 400), col_green);
@@ -83,72 +81,72 @@ TEST_F(SystemView, StartScaleDrawsOneAuTwentyPixelsRight) {
 TEST_F(SystemView, DragPansAndThePanScalesWithZoom) {
   test_system t({astro_unit});
   canvas c(800, 800);
-  view_input(&t.sys, ev_move, 100, 100, 0, 0);
-  view_input(&t.sys, ev_move, 110, 100, 0, kf_left);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  EXPECT_EQ(view_cx, 410);
-  view_input(&t.sys, ev_keydown, 0, 0, 'z', 0);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  EXPECT_EQ(view_cx, 420);
-  EXPECT_EQ(view_cy, 400);
+  view_input(v, &t.sys, ev_move, 100, 100, 0, 0);
+  view_input(v, &t.sys, ev_move, 110, 100, 0, kf_left);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  EXPECT_EQ(v.view_cx, 410);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'z', 0);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  EXPECT_EQ(v.view_cx, 420);
+  EXPECT_EQ(v.view_cy, 400);
   // A move without a button does not pan.
-  view_input(&t.sys, ev_move, 300, 300, 0, 0);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  EXPECT_EQ(view_cx, 420);
+  view_input(v, &t.sys, ev_move, 300, 300, 0, 0);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  EXPECT_EQ(v.view_cx, 420);
 }
 
 TEST_F(SystemView, RecentreDependsOnTheSwitches) {
   test_system t({astro_unit});
-  view_input(&t.sys, ev_move, 0, 0, 0, 0);
-  view_input(&t.sys, ev_move, 50, 50, 0, kf_right);
-  view_input(&t.sys, ev_keydown, 0, 0, 'c', 0);
-  EXPECT_EQ(pan_x, 0);
-  EXPECT_EQ(pan_y, 0);
-  EXPECT_EQ(view_radius, 1000);
+  view_input(v, &t.sys, ev_move, 0, 0, 0, 0);
+  view_input(v, &t.sys, ev_move, 50, 50, 0, kf_right);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'c', 0);
+  EXPECT_EQ(v.pan_x, 0);
+  EXPECT_EQ(v.pan_y, 0);
+  EXPECT_EQ(v.view_radius, 1000);
 
-  view_reset();
-  view_input(&t.sys, ev_keydown, 0, 0, 'o', 0);
-  view_input(&t.sys, ev_keydown, 0, 0, 'c', 0);
-  EXPECT_EQ(view_radius, view_radius_start);
+  view_reset(v);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'o', 0);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'c', 0);
+  EXPECT_EQ(v.view_radius, view_radius_start);
 }
 
 TEST_F(SystemView, ZoomStaysWithinItsBounds) {
   test_system t({astro_unit});
-  for (int i = 0; i < 2000; ++i) view_input(&t.sys, ev_keydown, 0, 0, 'z', 0);
-  EXPECT_EQ(view_radius, view_radius_min);
-  view_input(&t.sys, ev_keydown, 0, 0, 'x', 0);
-  EXPECT_EQ(view_radius, 2 * view_radius_min);
-  for (int i = 0; i < 2000; ++i) view_input(&t.sys, ev_btndown, 0, 0, 0, kf_wheeldown);
-  EXPECT_EQ(view_radius, view_radius_max);
-  view_input(&t.sys, ev_btndown, 0, 0, 0, kf_wheelup);
-  EXPECT_EQ(view_radius, static_cast<double>(view_radius_max / 1.1L));
+  for (int i = 0; i < 2000; ++i) view_input(v, &t.sys, ev_keydown, 0, 0, 'z', 0);
+  EXPECT_EQ(v.view_radius, view_radius_min);
+  view_input(v, &t.sys, ev_keydown, 0, 0, 'x', 0);
+  EXPECT_EQ(v.view_radius, 2 * view_radius_min);
+  for (int i = 0; i < 2000; ++i) view_input(v, &t.sys, ev_btndown, 0, 0, 0, kf_wheeldown);
+  EXPECT_EQ(v.view_radius, view_radius_max);
+  view_input(v, &t.sys, ev_btndown, 0, 0, 0, kf_wheelup);
+  EXPECT_EQ(v.view_radius, static_cast<double>(view_radius_max / 1.1L));
   // Drawing at either bound stays finite and in range.
   canvas c(100, 100);
-  view_draw(&c.s, &t.sys, 0, 0, 100, 100);
-  EXPECT_TRUE(std::isfinite(view_mpp));
+  view_draw(&c.s, v, &t.sys, 0, 0, 100, 100);
+  EXPECT_TRUE(std::isfinite(v.view_mpp));
 }
 
 TEST_F(SystemView, HoverPicksTheLaterOfTwoCloseBodies) {
   // 1 AU and 1 AU + 3 pixels: both within 5 pixels of the mouse at 421.
   test_system t({astro_unit, astro_unit + 3 * 7479893534.55});
   canvas c(800, 800);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  view_input(&t.sys, ev_move, 421, 400, 0, 0);
-  EXPECT_EQ(sel_body, t.sys.objs[2].get());
-  view_input(&t.sys, ev_move, 415, 400, 0, 0);
-  EXPECT_EQ(sel_body, t.sys.objs[1].get());
-  view_input(&t.sys, ev_move, 600, 600, 0, 0);
-  EXPECT_EQ(sel_body, nullptr);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_input(v, &t.sys, ev_move, 421, 400, 0, 0);
+  EXPECT_EQ(v.sel_body, t.sys.objs[2].get());
+  view_input(v, &t.sys, ev_move, 415, 400, 0, 0);
+  EXPECT_EQ(v.sel_body, t.sys.objs[1].get());
+  view_input(v, &t.sys, ev_move, 600, 600, 0, 0);
+  EXPECT_EQ(v.sel_body, nullptr);
 }
 
 TEST_F(SystemView, HoveredStarShowsEmptyBoxesAndItsDistance) {
   test_system t({astro_unit});
   t.sys.objs[1]->obj.kind = ok_star;  // a companion: no report lines
   canvas c(800, 800);
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
-  view_input(&t.sys, ev_move, 420, 400, 0, 0);
-  ASSERT_EQ(sel_body, t.sys.objs[1].get());
-  view_draw(&c.s, &t.sys, 0, 0, 800, 800);
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_input(v, &t.sys, ev_move, 420, 400, 0, 0);
+  ASSERT_EQ(v.sel_body, t.sys.objs[1].get());
+  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
   // Two boxes 200 wide and 22 high with white frames.
   EXPECT_EQ(c.at(10, 10), col_white);
   EXPECT_EQ(c.at(209, 31), col_white);

@@ -166,6 +166,6 @@ rc=0; wait_kesh || rc=$?; kesh_pid=""
 # 3. A code that names nothing.
 rc=0
 (cd "$work" && "$work/bin/kesh" 2Abcqc3BOx9999 >"$work/out2.txt" 2>&1) || rc=$?
-[ "$rc" -eq 0 ] || fail "a wrong code ended with $rc"
+[ "$rc" -eq 1 ] || fail "a wrong code ended with $rc, not 1"
 grep -q '^Error: No initial star$' "$work/out2.txt" || fail "no 'Error: No initial star'"
 echo "viewer end-to-end: ok"

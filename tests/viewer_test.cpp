@@ -7,33 +7,43 @@
 #include "graphics/font.h"
 #include "graphics/display.h"
 #include "view/motion.h"
+#include "scoped_log.h"
+
+namespace {
+
+// A viewer record attached to the handlers for one test, detached after.
+struct attached_viewer {
+  viewer_rec v;
+  attached_viewer() { viewer_attach(&v); }
+  ~attached_viewer() { viewer_attach(nullptr); }
+};
+
+}  // namespace
 
 TEST(Viewer, TimeKeysActOnRelease) {
-  time_scale = 1;
+  attached_viewer a;
   mainkey(ev_keydown, 0, 0, 'r', 0);
-  EXPECT_EQ(time_scale, 1);
+  EXPECT_EQ(a.v.clock.time_scale, 1);
   mainkey(ev_keyup, 0, 0, 'r', 0);
   mainkey(ev_keyup, 0, 0, 'r', 0);
-  EXPECT_EQ(viewer_status(), "T=0.01X (T/R changes)");
+  EXPECT_EQ(viewer_status(a.v.clock), "T=0.01X (T/R changes)");
   mainkey(ev_keyup, 0, 0, 't', 0);
-  EXPECT_EQ(viewer_status(), "T=0.1X (T/R changes)");
+  EXPECT_EQ(viewer_status(a.v.clock), "T=0.1X (T/R changes)");
   mainkey(ev_keyup, 0, 0, 's', 0);  // s without Alt does nothing
   mainkey(ev_keydown, 0, 0, 27, 0);  // Esc acts on release only
-  time_scale = 1;
 }
 
 TEST(Viewer, TimeScaleStaysWithinItsBounds) {
-  time_scale = 1;
-  for (int i = 0; i < 40; ++i) viewer_scale_time(true);
-  EXPECT_EQ(time_scale, 1e12);
-  viewer_scale_time(false);
-  EXPECT_EQ(time_scale, 1e11);
-  time_scale = 1;
-  for (int i = 0; i < 40; ++i) viewer_scale_time(false);
-  EXPECT_NEAR(time_scale, 1e-12, 1e-24);
-  viewer_scale_time(true);
-  EXPECT_NEAR(time_scale, 1e-11, 1e-23);
-  time_scale = 1;
+  sim_clock c;
+  for (int i = 0; i < 40; ++i) viewer_scale_time(c, true);
+  EXPECT_EQ(c.time_scale, 1e12);
+  viewer_scale_time(c, false);
+  EXPECT_EQ(c.time_scale, 1e11);
+  c.time_scale = 1;
+  for (int i = 0; i < 40; ++i) viewer_scale_time(c, false);
+  EXPECT_NEAR(c.time_scale, 1e-12, 1e-24);
+  viewer_scale_time(c, true);
+  EXPECT_NEAR(c.time_scale, 1e-11, 1e-23);
 }
 
 TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
@@ -44,13 +54,14 @@ TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
 
 TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   if (!fonts_ready) font_init();
+  attached_viewer a;
+  scoped_log log("viewer_test_messages.log");  // the sink logs every message
   std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());
+  const typspr saved{screen_spr.pixels, screen_spr.width, screen_spr.height,
+                     screen_spr.centre_x, screen_spr.centre_y, {}, nullptr};
   screen_spr.pixels = px.get();
   screen_spr.width = 200;
   screen_spr.height = 100;
-  scr_width = 200;
-  scr_height = 100;
-  msg_line = 0;
   // The top row a message changed.
   auto top_changed = [&](const std::vector<uint32_t>& before) {
     for (int32_t i = 0; i < 200 * 100; ++i)
@@ -69,7 +80,8 @@ TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   int32_t second = top_changed(after_first);
   EXPECT_GE(second, 15);
   EXPECT_LT(second, 26);
-  EXPECT_EQ(msg_line, 2);
-  screen_spr.pixels = nullptr;
-  msg_line = 0;
+  EXPECT_EQ(a.v.msg_line, 2);
+  screen_spr.pixels = saved.pixels;
+  screen_spr.width = saved.width;
+  screen_spr.height = saved.height;
 }

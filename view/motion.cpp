@@ -5,9 +5,6 @@
 
 #include "universe/records.h"
 
-double sim_time = sim_start_time;
-double time_scale = 1.0;
-
 namespace {
 
 constexpr long double two_pi = 2 * pi_ext;
@@ -123,13 +120,13 @@ void move_system(sysrec* sys, double t) {
   }
 }
 
-void advance_time(const univ_rec& universe, double dt) {
-  const double step = dt * time_scale;  // the product rounded to a 64-bit real
-  sim_time = sim_time + step;
+void advance_time(const univ_rec& universe, sim_clock& clock, double dt) {
+  const double step = dt * clock.time_scale;  // the product rounded to a 64-bit real
+  clock.sim_time = clock.sim_time + step;
   const galaxyrec* gal = universe.curgal;
   if (gal == nullptr) return;
   lstitem* it = gal->lckedge;
   for (int32_t i = 0; i < gal->lckcnt && it != nullptr; ++i, it = it->next) {
-    if (sysrec* s = lst_sys(it)) move_system(s, sim_time);
+    if (sysrec* s = lst_sys(it)) move_system(s, clock.sim_time);
   }
 }

@@ -1,6 +1,6 @@
 // view/motion.h - Kepler motion of the display objects of every locked
 // system: the set-up of the orbit records each body carries, the placing of
-// a body at a mean anomaly, and the simulated clock of the viewer.
+// a body at a mean anomaly, and the simulated clock record.
 #pragma once
 #include <cstdint>
 
@@ -13,11 +13,14 @@ struct sysrec;
 struct univ_rec;
 struct world_record;
 
-// The simulated clock, program-wide: seconds, and simulated seconds per
-// real second (changed by the keys of the frame handler).
-extern double sim_time;    // starts at 114786850.2497971
-extern double time_scale;  // starts at 1
 constexpr double sim_start_time = 114786850.2497971;
+
+// The simulated clock of a viewer (or of one picture): seconds, and simulated
+// seconds per real second (changed by the keys of the frame handler).
+struct sim_clock {
+  double sim_time = sim_start_time;
+  double time_scale = 1;
+};
 
 // Fills ecc, semi_major, incl, arg_peri and asc_node from the world record.
 void orbit_desc_from_world(const world_record& w, orbit_desc& d);
@@ -31,4 +34,4 @@ void kepler_place(const cbtyp& body, vectyp& pos, vectyp& vel, double m);
 void move_system(sysrec* sys, double t);
 // sim_time += dt * time_scale; then every system on the locked-system list
 // of the universe's current galaxy is moved to the new time.
-void advance_time(const univ_rec& universe, double dt);
+void advance_time(const univ_rec& universe, sim_clock& clock, double dt);

@@ -10,28 +10,7 @@
 #include "view/body_reports.h"
 #include "view/orbit_shape.h"
 
-double view_radius = view_radius_start;
-double pan_x = 0;
-double pan_y = 0;
-double view_mpp = 1;
-int32_t view_cx = 0;
-int32_t view_cy = 0;
-cbtyp* sel_body = nullptr;
-bool toggle_o = true;
-bool toggle_p = false;
-int32_t drag_x = 0;
-int32_t drag_y = 0;
-
-void view_reset() {
-  view_radius = view_radius_start;
-  pan_x = pan_y = 0;
-  view_mpp = 1;
-  view_cx = view_cy = 0;
-  sel_body = nullptr;
-  toggle_o = true;
-  toggle_p = false;
-  drag_x = drag_y = 0;
-}
+void view_reset(view_state& v) { v = view_state{}; }
 
 namespace {
 
@@ -44,10 +23,10 @@ int32_t screen_round(long double v) {
   return static_cast<int32_t>(std::llrint(v));  // ties to even, without saving the environment
 }
 
-void set_radius(long double r) {
+void set_radius(view_state& v, long double r) {
   if (r < view_radius_min) r = view_radius_min;
   if (r > view_radius_max) r = view_radius_max;
-  view_radius = static_cast<double>(r);
+  v.view_radius = static_cast<double>(r);
 }
 
 }  // namespace
@@ -64,7 +43,7 @@ void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtyp
     vec_add(shape.points[j], centre.pos, p);
     int32_t x = screen_round(cx + static_cast<long double>(p.x) * scale);
     int32_t y = screen_round(cy + static_cast<long double>(p.y) * scale);
-    bool in = in_rect(x, y, 0, 0, scr_width, scr_height);
+    bool in = in_rect(x, y, 0, 0, s->width, s->height);
     if (j > 0 && in && prev_in) gr_line(s, x, y, px, py, colour);
     px = x;
     py = y;
@@ -88,53 +67,53 @@ void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, i
   if (mode == 2) gr_text(s, x + 2, y + 2 + 10 * info.cnt, "Distance: " + value_str(1, dist), col_red);
 }
 
-void view_draw(typspr* s, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
+void view_draw(typspr* s, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
   if (!sys) return;
   gr_text_centred_def(s, x0 + w / 2, y0 + 2, sys->name);
-  view_cx = screen_round(static_cast<long double>(pan_x) / view_radius + (x0 + w / 2));
-  view_cy = screen_round(static_cast<long double>(pan_y) / view_radius + (y0 + h / 2));
-  view_mpp = static_cast<double>(static_cast<long double>(view_radius) / (h / 2 > 0 ? h / 2 : 1));
+  v.view_cx = screen_round(static_cast<long double>(v.pan_x) / v.view_radius + (x0 + w / 2));
+  v.view_cy = screen_round(static_cast<long double>(v.pan_y) / v.view_radius + (y0 + h / 2));
+  v.view_mpp = static_cast<double>(static_cast<long double>(v.view_radius) / (h / 2 > 0 ? h / 2 : 1));
   for (int32_t i = 1; i < sys->objcnt; ++i) {
     const objtype& body = sys->objs[i]->obj;
-    if (body.parent) orbit_draw(s, view_cx, view_cy, col_yellow, body, body.parent->obj, view_mpp);
+    if (body.parent) orbit_draw(s, v.view_cx, v.view_cy, col_yellow, body, body.parent->obj, v.view_mpp);
   }
-  if (boxes && sel_body) {
+  if (boxes && v.sel_body) {
     // The second box tells the body's distance from the primary star.
-    info_panel(s, sys, sel_body, 1, x0 + 10, y0 + 10, 1);
-    info_panel(s, sys, sel_body, 2, x0 + 210, y0 + 10, vec_len(sel_body->obj.pos));
+    info_panel(s, sys, v.sel_body, 1, x0 + 10, y0 + 10, 1);
+    info_panel(s, sys, v.sel_body, 2, x0 + 210, y0 + 10, vec_len(v.sel_body->obj.pos));
   }
 }
 
-bool view_input(sysrec* sys, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
+bool view_input(view_state& v, sysrec* sys, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
   if (!sys) return false;
   if (kind == ev_keydown) {
     switch (key) {
       case 'c':
-        pan_x = pan_y = 0;
-        if (toggle_o && !toggle_p) view_radius = 1000;
+        v.pan_x = v.pan_y = 0;
+        if (v.toggle_o && !v.toggle_p) v.view_radius = 1000;
         break;
-      case 'o': toggle_o = !toggle_o; break;
-      case 'p': toggle_p = !toggle_p; break;
-      case 'x': set_radius(static_cast<long double>(view_radius) * 2); break;
-      case 'z': set_radius(static_cast<long double>(view_radius) / 2); break;
+      case 'o': v.toggle_o = !v.toggle_o; break;
+      case 'p': v.toggle_p = !v.toggle_p; break;
+      case 'x': set_radius(v, static_cast<long double>(v.view_radius) * 2); break;
+      case 'z': set_radius(v, static_cast<long double>(v.view_radius) / 2); break;
       default: break;
     }
   } else if (kind == ev_btndown) {
-    if (flags & kf_wheelup) set_radius(view_radius / 1.1L);
-    if (flags & kf_wheeldown) set_radius(view_radius * 1.1L);
+    if (flags & kf_wheelup) set_radius(v, v.view_radius / 1.1L);
+    if (flags & kf_wheeldown) set_radius(v, v.view_radius * 1.1L);
   } else if (kind == ev_move) {
     if (flags & (kf_left | kf_right)) {
-      pan_x = static_cast<double>(pan_x + static_cast<long double>(x - drag_x) * view_radius);
-      pan_y = static_cast<double>(pan_y + static_cast<long double>(y - drag_y) * view_radius);
+      v.pan_x = static_cast<double>(v.pan_x + static_cast<long double>(x - v.drag_x) * v.view_radius);
+      v.pan_y = static_cast<double>(v.pan_y + static_cast<long double>(y - v.drag_y) * v.view_radius);
     }
-    drag_x = x;
-    drag_y = y;
-    sel_body = nullptr;
+    v.drag_x = x;
+    v.drag_y = y;
+    v.sel_body = nullptr;
     for (int32_t i = 1; i < sys->objcnt; ++i) {
       const vectyp& p = sys->objs[i]->obj.pos;
-      int32_t bx = screen_round(static_cast<long double>(p.x) / view_mpp + view_cx);
-      int32_t by = screen_round(static_cast<long double>(p.y) / view_mpp + view_cy);
-      if (in_rect_wh(x + 5, y + 5, bx, by, 10, 10)) sel_body = sys->objs[i].get();
+      int32_t bx = screen_round(static_cast<long double>(p.x) / v.view_mpp + v.view_cx);
+      int32_t by = screen_round(static_cast<long double>(p.y) / v.view_mpp + v.view_cy);
+      if (in_rect_wh(x + 5, y + 5, bx, by, 10, 10)) v.sel_body = sys->objs[i].get();
     }
   }
   return false;

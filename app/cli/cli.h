@@ -1,6 +1,7 @@
 // app/cli/cli.h - the commands of kesh-cli. Each writes its answer to `out`
 // and its complaints to `err` and returns the exit status (0 done, 1 the code
-// or node names nothing, 2 usage, 3 output not written, 5 a worker failed).
+// or node names nothing, 2 usage, 3 the output could not be written, 5 a
+// worker failed).
 #pragma once
 #include <cstdint>
 #include <iosfwd>

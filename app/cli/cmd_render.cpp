@@ -8,8 +8,8 @@
 #include "app/startup.h"
 #include "app/picture.h"
 #include "base/fpu.h"
+#include "base/shutdown.h"
 #include "graphics/primitives.h"
-#include "graphics/graphics.h"
 #include "images/png_write.h"
 #include "galaxy/locking.h"
 #include "view/objects.h"
@@ -18,6 +18,8 @@
 
 int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& args) {
   kesh_modules_init();
+  viewer_rec viewer;
+  univ_rec& univ = viewer.univ;
   startup_universe(univ);
   sysrec* sys = startup_find(univ, args.code);
   if (!sys) {
@@ -25,11 +27,10 @@ int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& 
     return 1;
   }
   univ.cursys = sys;
-  sim_time = args.time ? *args.time : sim_start_time;
-  time_scale = 1;
-  view_reset();
+  sim_clock& clock = viewer.clock;
+  clock.sim_time = args.time ? *args.time : sim_start_time;
   sys_lock(sys);
-  view_build(sys, sim_time);
+  view_build(sys, clock.sim_time);
 
   typspr pic;
   pic.owned.reset(new uint32_t[static_cast<size_t>(args.width) * args.height]);
@@ -38,20 +39,18 @@ int cli_render(std::ostream& /*out*/, std::ostream& err, const cli_render_args& 
   pic.height = args.height;
   pic.centre_x = args.width / 2;
   pic.centre_y = args.height / 2;
-  scr_width = args.width;
-  scr_height = args.height;
   bool ok = fpu_guard([&] {
-    move_system(sys, sim_time);
+    move_system(sys, clock.sim_time);
     g32_fill(&pic, 0, 0, pic.width - 1, pic.height - 1, col_black);
-    viewer_draw(&pic, false);
+    viewer_draw(viewer, &pic, false);
   });
   if (!ok) {
-    err << "kesh-cli: the system cannot be drawn at time " << sim_time << "\n";
+    err << "kesh-cli: the system cannot be drawn at time " << clock.sim_time << "\n";
     return 1;
   }
   if (!png_write_file(args.out_file, pic)) {
     err << "kesh-cli: cannot write '" << args.out_file << "'\n";
-    return 1;
+    return exit_output;
   }
   return 0;
 }
