@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "app/startup.h"
+#include "base/log.h"
 #include "galaxy/setup.h"
 #include "region/sweep.h"
 
@@ -200,6 +201,8 @@ void dispatcher(const rank_ctx& c, dispatch* d, int ranks, bool progress, size_t
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A fatal error is logged beside the program, as kesh-cli does.
+  log_setname("kesh-sweep.log");
   int provided = 0;
   MPI_Init_thread(&argc, &argv, MPI_THREAD_FUNNELED, &provided);
   int rank = 0, ranks = 1;
