@@ -195,6 +195,12 @@ int run(int argc, char** argv) {
   map_near->add_option("--radius", radius_text, "Light years, up to 25 (default 10)");
   map_near->add_option("--jump", jump_text, "Longest jump line, light years, up to 5 (default 2)");
   map_common(map_near);
+  std::string merge_dir, merge_out;
+  bool merge_force = false;
+  auto* merge = app.add_subcommand("merge", "The shards of a complete kesh-sweep as one SQLite catalogue");
+  merge->add_option("DIR", merge_dir, "Directory of a kesh-sweep run")->required();
+  merge->add_option("--out", merge_out, "SQLite file to write")->required();
+  merge->add_flag("--force", merge_force, "Replace an existing output");
 
   try {
     app.parse(argc, argv);
@@ -230,6 +236,7 @@ int run(int argc, char** argv) {
     return cli_catalogue(std::cout, std::cerr, cat);
   }
   if (*help_cmd) return help(app, topic);
+  if (*merge) return cli_merge(std::cout, std::cerr, merge_dir, merge_out, merge_force);
   if (*report)
     return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt,
                       json);

@@ -32,6 +32,7 @@
 #include "galaxy/sector.h"
 #include "galaxy/sector_release.h"
 #include "galaxy/setup.h"
+#include "region/catalogue_rows.h"
 #include "region/sys_json.h"
 #include "universe/codes.h"
 
@@ -123,8 +124,10 @@ struct cat_shared {
 
 void worker_main(cat_shared* sh, const cat_options* opt) {
   try {
-    univ_rec u;
-    cat_universe(u, *opt);
+    univ_rec own;
+    const bool kept = opt->work_univ && opt->jobs <= 1;
+    if (!kept) cat_universe(own, *opt);
+    univ_rec& u = kept ? *opt->work_univ : own;
     for (;;) {
       cat_task t;
       {
@@ -325,7 +328,7 @@ struct cat_walk {
   void run(qtrnode* x) {
     // The systems the top took over, one group per creating ancestor.
     std::map<std::string, int32_t> creators;
-    for (int32_t i = 0; i < x->inhcnt; ++i) {
+    for (int32_t i = 0; w->opt->inherited && i < x->inhcnt; ++i) {
       const qtrnode* c = x->sys[i].sys->node;
       if (c && c != x) creators.emplace(c->name, c->lv);
     }
@@ -342,6 +345,20 @@ std::string cat_digest_line(const cat_group& g) {
   return g.node + " " + std::to_string(g.systems.size()) + " " + g.digest + "\n";
 }
 
+cat_meta cat_run_meta(const cat_options& opt, const cat_result& r, int32_t depth) {
+  cat_meta m;
+  m.version = KESH_VERSION;
+  m.univ_seed = opt.univ_seed;
+  m.galaxy = opt.galaxy;
+  m.region = r.node;
+  m.depth = depth;
+  m.count = r.count;
+  m.digest = r.digest;
+  return m;
+}
+
+void cat_univ_setup(univ_rec* u, const cat_options& opt) { cat_universe(*u, opt); }
+
 std::string cat_node_name(const cat_options& opt, const std::string& text) {
   univ_rec u;
   cat_universe(u, opt);
@@ -352,13 +369,15 @@ std::string cat_node_name(const cat_options& opt, const std::string& text) {
 cat_result cat_run(const std::string& node_text, int32_t depth, const cat_options& opt,
                    cat_sink* sink) {
   cat_result res;
-  univ_rec u;
-  cat_universe(u, opt);
+  univ_rec own;
+  if (!opt.walk_univ) cat_universe(own, opt);
+  univ_rec& u = opt.walk_univ ? *opt.walk_univ : own;
   qtrnode* top = qtr_find_text(u, node_text);
   if (!top) {
     res.status = cat_status::no_node;
     return res;
   }
+  if (opt.walk_univ) prune_to(u.curgal, top->name);  // what earlier runs left
   res.node = top->name;
   res.lv = top->lv;
 

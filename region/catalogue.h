@@ -73,6 +73,12 @@ struct cat_options {
   int32_t galaxy = 0;
   int32_t jobs = 1;          // worker threads, 1 .. cat_max_jobs
   bool bodies = true;        // false: groups carry only codes and JSON texts
+  bool inherited = true;     // false: leave out the systems the top node took over
+  // Universes the caller keeps across runs (set up as cat_run would, for the
+  // walk and, with one job, for the worker), saving their set-up on each of
+  // many small runs; trees are pruned to the path in use. Null: cat_run makes its own.
+  univ_rec* walk_univ{};
+  univ_rec* work_univ{};
   const std::atomic<bool>* stop{};  // set (by a signal handler) to end the run early
   void (*progress)(void* ctx, const cat_progress& p){};  // on the calling thread
   void* progress_ctx{};
@@ -90,9 +96,16 @@ struct cat_result {
   std::string reason;   // why a worker failed
 };
 
+// Sets up a universe as every catalogue thread does (seed, galaxy).
+void cat_univ_setup(univ_rec* u, const cat_options& opt);
+
 // The node a NODE text names (see qtr_find_text) in a fresh universe, as the
 // catalogue will walk it: its packed name, or "" when it names nothing.
 std::string cat_node_name(const cat_options& opt, const std::string& text);
+
+struct cat_meta;
+// The meta rows of a finished run of the region `depth` levels deep.
+cat_meta cat_run_meta(const cat_options& opt, const cat_result& r, int32_t depth);
 
 // Generates the region of `node_text` down to `depth` levels (0 .. 12) and
 // hands its groups to the sink in canonical order, whatever `jobs` is.

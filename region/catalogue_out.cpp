@@ -180,6 +180,15 @@ bool cat_out_group(cat_out* o, const cat_group& g) {
   return ok ? true : fail(o);
 }
 
+bool cat_out_append(cat_out* o, const std::string& catalogue) {
+  cat_out_state* st = o->st.get();
+  if (!st->db) {
+    o->reason = "only an SQLite catalogue takes the rows of another";
+    return fail(o);
+  }
+  return cat_sqlite_append(st->db, catalogue, &o->reason) ? true : fail(o);
+}
+
 bool cat_out_commit(cat_out* o, const cat_meta& m) {
   cat_out_state* st = o->st.get();
   if (st->jsonl) {

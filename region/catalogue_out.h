@@ -32,6 +32,8 @@ struct cat_out {
 bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool force);
 // Adds a group's systems; false on a write error (disk full and the like).
 bool cat_out_group(cat_out* o, const cat_group& g);
+// SQLite only: adds every data row of another catalogue file (a shard).
+bool cat_out_append(cat_out* o, const std::string& catalogue);
 // Writes the meta data, closes and renames the temporary to the target
 // (replacing it, with force); false on failure, the temporary then removed.
 bool cat_out_commit(cat_out* o, const cat_meta& m);
@@ -42,6 +44,7 @@ void cat_out_discard(cat_out* o);
 struct cat_sqlite;
 cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason);
 bool cat_sqlite_group(cat_sqlite* db, const cat_group& g, std::string* reason);
+bool cat_sqlite_append(cat_sqlite* db, const std::string& path, std::string* reason);
 bool cat_sqlite_finish(cat_sqlite* db, const cat_meta& m, std::string* reason);
 void cat_sqlite_close(cat_sqlite* db);
 

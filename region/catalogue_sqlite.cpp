@@ -110,6 +110,38 @@ bool cat_sqlite_finish(cat_sqlite* c, const cat_meta& m, std::string* reason) {
   return exec(c, "COMMIT", reason);
 }
 
+bool cat_sqlite_append(cat_sqlite* c, const std::string& path, std::string* reason) {
+  sqlite3* src = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  for (int32_t t = 0; ok && t < cat_table_count; ++t) {
+    if (t == ct_meta) continue;  // the shard's own meta rows stay behind
+    const cat_table& def = cat_table_def(t);
+    sqlite3_stmt* sel = nullptr;
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < def.columns.size(); ++i) sql += (i ? ", " : "") + std::string(def.columns[i].name);
+    sql += std::string(" FROM ") + def.name;
+    ok = sqlite3_prepare_v2(src, sql.c_str(), -1, &sel, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(sel)) == SQLITE_ROW) {
+      sqlite3_stmt* st = c->insert[t];
+      for (int k = 0; k < static_cast<int>(def.columns.size()); ++k)
+        sqlite3_bind_value(st, k + 1, sqlite3_column_value(sel, k));
+      const int irc = sqlite3_step(st);
+      sqlite3_reset(st);
+      if (irc != SQLITE_DONE) {
+        sqlite3_finalize(sel);
+        sqlite3_close(src);
+        return sql_failed(c, reason);
+      }
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(sel);
+  }
+  if (!ok) *reason = "SQLite: " + path + ": " + (src ? sqlite3_errmsg(src) : "cannot open");
+  sqlite3_close(src);
+  return ok;
+}
+
 void cat_sqlite_close(cat_sqlite* c) {
   if (!c) return;
   for (sqlite3_stmt*& st : c->insert) {

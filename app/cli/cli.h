@@ -84,3 +84,6 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
 
 // `map galaxy|sector|near`: a picture written whole or not at all.
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);
+// The shards of a complete kesh-sweep directory as one SQLite catalogue.
+int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
+              const std::string& target, bool force);

@@ -133,14 +133,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
     out << r.digest << "\n";
     return 0;
   }
-  cat_meta m;
-  m.version = KESH_VERSION;
-  m.univ_seed = opt.univ_seed;
-  m.galaxy = opt.galaxy;
-  m.region = r.node;
-  m.depth = a.depth;
-  m.count = r.count;
-  m.digest = r.digest;
+  const cat_meta m = cat_run_meta(opt, r, a.depth);
   if (cat_interrupted.load() || !cat_out_commit(&file, m)) {
     cat_out_discard(&file);
     err << "kesh-cli: " << (cat_interrupted.load() ? "interrupted; " + a.out + " not written"
