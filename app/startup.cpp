@@ -16,13 +16,3 @@ sysrec* startup_find(univ_rec& univ, const std::string& code) {
   return sys_find(univ, code, univ.curgal);
 }
 
-qtrnode* startup_node(const univ_rec& univ, const std::string& text) {
-  int32_t gal = univ.curgal ? univ.curgal->idx : -1;
-  std::string path;
-  if (!code_prefix(univ, text, &gal, &path)) return nullptr;
-  if (!univ.curgal || gal != univ.curgal->idx) return nullptr;
-  if (path.empty() || path.find('x') != std::string::npos) return nullptr;
-  for (unsigned char c : path)
-    if (c <= 32) return nullptr;
-  return qtr_find(univ.curgal, path);
-}

@@ -21,7 +21,3 @@ constexpr int32_t startup_galaxy = 0;
 void startup_universe(univ_rec& univ);
 // The system a code names in the current galaxy, or nullptr.
 sysrec* startup_find(univ_rec& univ, const std::string& code);
-// The node a NODE text names in the current galaxy, or nullptr: an optional
-// "#n*" prefix naming that galaxy, then a packed path (no "x": that ends a
-// path in a system code, it is no part of one).
-qtrnode* startup_node(const univ_rec& univ, const std::string& text);

@@ -7,6 +7,7 @@
 
 #include "app/modules.h"
 #include "app/startup.h"
+#include "galaxy/lookup.h"
 #include "region/map_galaxy.h"
 #include "region/map_near.h"
 #include "region/map_sector.h"
@@ -33,7 +34,7 @@ void sector_map(benchmark::State& state, map_format fmt, const std::string& name
   kesh_modules_init();
   univ_rec univ;
   startup_universe(univ);
-  const qtrnode* node = startup_node(univ, name);
+  const qtrnode* node = qtr_find_text(univ, name);
   for (auto _ : state) {
     std::vector<bool> habitable(node->syscnt);
     for (int32_t i = 0; i < node->syscnt; ++i) habitable[i] = map_habitable(node->sys[i].sys);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "galaxy/lookup.h"
 #include "base/files.h"
 #include "galaxy/starfield.h"
 #include "graphics/font.h"
@@ -124,7 +125,7 @@ TEST_F(Map, SectorHasOneDotPerSystemAtItsPixel) {
   univ_rec univ;
   startup_universe(univ);
   for (const char* name : {"2Abcqc3BO", "B0"}) {
-    const qtrnode* node = startup_node(univ, name);
+    const qtrnode* node = qtr_find_text(univ, name);
     ASSERT_NE(node, nullptr);
     map_canvas c;
     draw_sector(c, map_fmt_png, *node);
@@ -156,7 +157,7 @@ TEST_F(Map, SvgParsesAndRendersWithTheDotsWhereThePngHasThem) {
     GTEST_SKIP() << "rsvg-convert is not installed";
   univ_rec univ;
   startup_universe(univ);
-  const qtrnode* node = startup_node(univ, "2Abcqc3BO");
+  const qtrnode* node = qtr_find_text(univ, "2Abcqc3BO");
   ASSERT_NE(node, nullptr);
   map_canvas svg, png;
   draw_sector(svg, map_fmt_svg, *node);

@@ -6,6 +6,7 @@
 #include "app/cli/cli.h"
 #include "app/modules.h"
 #include "app/startup.h"
+#include "galaxy/lookup.h"
 #include "region/map_galaxy.h"
 #include "region/map_near.h"
 #include "region/map_sector.h"
@@ -41,7 +42,7 @@ int map_galaxy_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_m
 }
 
 int map_sector_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_map_args& args) {
-  qtrnode* node = startup_node(univ, args.target);
+  qtrnode* node = qtr_find_text(univ, args.target);
   if (!node) {
     err << "kesh-cli: no sector for node '" << args.target << "'\n";
     return 1;
