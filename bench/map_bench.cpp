@@ -53,9 +53,7 @@ void near_map(benchmark::State& state, map_format fmt, double radius) {
   sysrec* from = startup_find(univ, default_code);
   size_t count = 0;
   for (auto _ : state) {
-    std::vector<map_near_sys> systems = {{from, 0, map_habitable(from)}};
-    for (const near_item& n : near_search(univ.curgal, from, radius, world_filter{}, 0))
-      systems.push_back({n.sys, n.dist, map_habitable(n.sys)});
+    const std::vector<near_item> systems = map_near_systems(univ.curgal, from, radius);
     map_canvas c;
     mc_begin(c, fmt, 800, 800, map_background);
     map_near(c, systems, radius, map_near_default_jump);

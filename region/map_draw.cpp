@@ -60,9 +60,9 @@ const std::vector<uint8_t>& map_legend_kinds() {
 
 int32_t map_dot_radius(int32_t nstars) { return 2 + std::clamp(nstars, 1, 3); }
 
-void map_dot(map_canvas& c, int32_t x, int32_t y, const star_record& star, bool habitable) {
-  const int32_t r = map_dot_radius(star.nstars);
-  mc_disc(c, x, y, r, map_star_colour(star.kind[1]));
+void map_dot(map_canvas& c, int32_t x, int32_t y, int32_t nstars, uint8_t primary, bool habitable) {
+  const int32_t r = map_dot_radius(nstars);
+  mc_disc(c, x, y, r, map_star_colour(primary));
   if (habitable) mc_circle(c, x, y, r + 3, map_ring);
 }
 

@@ -10,8 +10,6 @@
 #include "base/maths.h"
 #include "region/map_canvas.h"
 
-struct star_record;
-
 constexpr uint32_t map_background = 0xFF05070Fu;  // near-black blue of space
 constexpr uint32_t map_ink = 0xFFE0E0E0u;         // titles, labels, scale
 constexpr uint32_t map_dim = 0xFF707888u;         // grids, frames, secondary text
@@ -38,8 +36,8 @@ const std::vector<uint8_t>& map_legend_kinds();
 
 // Radius of a system's dot by its number of stars (1 .. 3).
 int32_t map_dot_radius(int32_t nstars);
-// A system's dot: coloured by its primary, sized by its stars, ringed when habitable.
-void map_dot(map_canvas& c, int32_t x, int32_t y, const star_record& star, bool habitable);
+// A system's dot: coloured by its primary's kind, sized by its stars, ringed when habitable.
+void map_dot(map_canvas& c, int32_t x, int32_t y, int32_t nstars, uint8_t primary, bool habitable);
 // The legend of the dots (classes, star counts, the ring) from (x, y) down;
 // the kinds of `shown` only, in legend order. Returns the y below it.
 int32_t map_legend(map_canvas& c, int32_t x, int32_t y, const std::vector<uint8_t>& shown);

@@ -7,22 +7,19 @@
 #include <vector>
 
 #include "region/map_draw.h"
-
-struct sysrec;
+#include "region/near.h"
 
 constexpr double map_near_max_radius = 25;  // light years
 constexpr double map_near_default_jump = 2;  // light years
 constexpr double map_near_max_jump = 5;     // light years
 
-// One system of the map (the centre first).
-struct map_near_sys {
-  const sysrec* sys{};
-  double dist{};  // light years from the centre
-  bool habitable{};
-};
+// Where the neighbourhood round `centre` (galaxy units) lies on a size x size map.
+map_view map_near_view(int32_t size, const vectyp& centre, double radius);
 
-// Where the neighbourhood lies on a size x size map.
-map_view map_near_view(int32_t size, const sysrec& centre, double radius);
+// The systems of the map: `from` (the centre) first, then every system
+// within the radius, nearest first, each with `habitable` set.
+std::vector<near_item> map_near_systems(galaxyrec* galaxy, sysrec* from, double radius);
 
-// Draws the whole map. systems[0] is the centre.
-void map_near(map_canvas& c, const std::vector<map_near_sys>& systems, double radius, double jump);
+// Draws the whole map of the systems found (region/near.h): systems[0] is
+// the centre, each item with its `habitable` set.
+void map_near(map_canvas& c, const std::vector<near_item>& systems, double radius, double jump);

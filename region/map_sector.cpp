@@ -55,10 +55,8 @@ map_view map_sector_view(int32_t size, const qtrnode& node) {
 }
 
 bool map_habitable(sysrec* sys) {
-  world_filter f;
-  f.habitable = true;
   sys_lock(sys);
-  const bool any = !world_passing(f, *sys).empty();
+  const bool any = world_some_habitable(*sys);
   sys_unlock(sys);
   return any;
 }
@@ -80,7 +78,7 @@ void map_sector(map_canvas& c, const qtrnode& node, const std::vector<bool>& hab
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysrec& s = *node.sys[i].sys;
     const int32_t x = map_px(v, s.pos.x), y = map_py(v, s.pos.y);
-    map_dot(c, x, y, s.star, habitable[i]);
+    map_dot(c, x, y, s.star.nstars, s.star.kind[1], habitable[i]);
     const int32_t r = map_dot_radius(s.star.nstars) + 3;
     map_take(labels, {x - r, y - r, x + r, y + r});
     shown.push_back(s.star.kind[1]);

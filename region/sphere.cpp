@@ -10,9 +10,13 @@
 // deepest level has no systems at all.
 #include "region/sphere.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <limits>
 
 #include "galaxy/sector.h"
+#include "galaxy/sector_release.h"
 #include "universe/records.h"
 
 namespace {
@@ -26,12 +30,22 @@ struct sphere_walk {
   vectyp c;
   double radius;           // light years
   long double reach2;      // squared test radius, galaxy units, with margin
-  std::vector<reg_hit>* out;
+  reg_visit visit;
+  void* ctx;
+  bool release;            // give back what the walk split, nearest nodes first
   int64_t nodes = 0;
 };
 
-// True when the node's cube, widened by the margin, meets the sphere.
-bool cube_meets(const sphere_walk& w, const qtrnode& n) {
+// Squared test radius in galaxy units for `ly` light years, a little wider so
+// that no boundary case is lost.
+long double reach2_of(double ly) {
+  const long double units = static_cast<long double>(ly) * light_year / dist_unit;
+  const long double reach = units * (1 + 1e-9L) + cube_margin;
+  return reach * reach;
+}
+
+// Squared distance from the centre to the node's cube widened by the margin.
+long double cube_d2(const sphere_walk& w, const qtrnode& n) {
   const long double h = static_cast<long double>(n.size) / 2 + cube_margin;
   const long double p[3] = {w.c.x, w.c.y, w.c.z};
   const long double m[3] = {n.centre.x, n.centre.y, n.centre.z};
@@ -41,28 +55,58 @@ bool cube_meets(const sphere_walk& w, const qtrnode& n) {
     if (d < 0) d = -d;
     if (d > h) d2 += (d - h) * (d - h);
   }
-  return d2 <= w.reach2;
+  return d2;
 }
 
 void take(sphere_walk& w, const sysent& e) {
   const double d = reg_dist_ly(w.c, e.pos);
-  if (d <= w.radius) w.out->push_back({e.sys, d});
+  if (d > w.radius) return;
+  const double want = w.visit(w.ctx, e.sys, d);
+  if (want < w.radius) {
+    w.radius = want;
+    w.reach2 = std::min(w.reach2, reach2_of(want));
+  }
 }
 
 void walk(sphere_walk& w, qtrnode* n) {
-  if (!n || !cube_meets(w, *n)) return;
+  if (!n || cube_d2(w, *n) > w.reach2) return;
   ++w.nodes;
-  if (!n->sub[0] && (n->lv >= w.gal->maxlv || !qtr_split(n, w.gal))) {
-    // Deepest level (or a refused split, which lists nothing): the whole list.
-    for (int32_t i = 0; i < n->syscnt; ++i) take(w, n->sys[i]);
-    return;
+  bool made = false;
+  if (!n->sub[0]) {
+    if (n->lv >= w.gal->maxlv || !qtr_split(n, w.gal)) {
+      // Deepest level (or a refused split, which lists nothing): the whole list.
+      for (int32_t i = 0; i < n->syscnt; ++i) take(w, n->sys[i]);
+      return;
+    }
+    made = true;
   }
   // Split: only the strays stay here; every other entry is in a child.
   for (int32_t i = 0; i < n->syscnt; ++i) {
     const sysent& e = n->sys[i];
     if (e.own && !in_cube(e.pos, n->centre, n->size / 2)) take(w, e);
   }
-  for (auto& child : n->sub) walk(w, child.get());
+  std::array<int32_t, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+  if (w.release) {
+    std::array<long double, 8> d2{};
+    for (int32_t i = 0; i < 8; ++i) d2[i] = cube_d2(w, *n->sub[i]);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return d2[a] < d2[b]; });
+  }
+  for (int32_t i : order) walk(w, n->sub[i].get());
+  if (made && w.release) qtr_release(n, w.gal);
+}
+
+double keep_hit(void* ctx, sysrec* sys, double dist) {
+  auto* out = static_cast<std::vector<reg_hit>*>(ctx);
+  out->push_back({sys, dist});
+  return std::numeric_limits<double>::infinity();  // every hit, to the radius
+}
+
+int64_t run(galaxyrec* galaxy, const vectyp& centre, double radius, reg_visit visit, void* ctx,
+            bool release) {
+  if (!galaxy || !galaxy->root || !(radius >= 0) || !visit) return 0;
+  sphere_walk w{galaxy, centre, radius, reach2_of(radius), visit, ctx, release};
+  walk(w, galaxy->root.get());
+  return w.nodes;
 }
 
 }  // namespace
@@ -74,12 +118,10 @@ double reg_dist_ly(const vectyp& a, const vectyp& b) {
 
 int64_t reg_sphere(galaxyrec* galaxy, const vectyp& centre, double radius,
                    std::vector<reg_hit>* out) {
-  if (!galaxy || !galaxy->root || !(radius >= 0)) return 0;
-  sphere_walk w{galaxy, centre, radius, 0, out};
-  // Radius in galaxy units, a little wider so that no boundary case is lost.
-  const long double units = static_cast<long double>(radius) * light_year / dist_unit;
-  const long double reach = units * (1 + 1e-9L) + cube_margin;
-  w.reach2 = reach * reach;
-  walk(w, galaxy->root.get());
-  return w.nodes;
+  return run(galaxy, centre, radius, keep_hit, out, false);
+}
+
+int64_t reg_sphere_scan(galaxyrec* galaxy, const vectyp& centre, double radius,
+                        reg_visit visit, void* ctx) {
+  return run(galaxy, centre, radius, visit, ctx, true);
 }

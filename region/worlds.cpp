@@ -81,3 +81,9 @@ std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys)
   }
   return names;
 }
+
+bool world_some_habitable(const sysrec& sys) {
+  world_filter f;
+  f.habitable = true;
+  return !world_passing(f, sys).empty();
+}

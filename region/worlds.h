@@ -37,3 +37,5 @@ bool world_passes(const world_filter& f, const star_record& star, const world_re
 // a moon by its planet's numeral, a space and its own numeral ("Una Tria");
 // belts and rings, which the viewer does not draw, are named the same way.
 std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys);
+// True when a locked system has a world of a habitable type.
+bool world_some_habitable(const sysrec& sys);

@@ -191,25 +191,24 @@ TEST_F(Map, NearMapShowsEveryNeighbourAndItsJumps) {
   sysrec* from = startup_find(univ, default_code);
   ASSERT_NE(from, nullptr);
   // Two systems a little more than a jump apart, a third within one of the first.
-  sysrec a, b;
-  a.star = b.star = from->star;
-  a.pos = b.pos = from->pos;
+  near_item a = near_describe(*from, 1), b = near_describe(*from, 3);
   a.pos.x += static_cast<double>(1 / map_ly_per_unit());  // 1 ly east
   b.pos.y += static_cast<double>(3 / map_ly_per_unit());  // 3 ly north
-  a.name = "A";
-  b.name = "B";
-  std::vector<map_near_sys> systems = {{from, 0, false}, {&a, 1, true}, {&b, 3, false}};
+  a.code = "A";
+  b.code = "B";
+  a.habitable = true;
+  std::vector<near_item> systems = {near_describe(*from, 0), a, b};
   map_canvas c;
   mc_begin(c, map_fmt_png, 800, 800, map_background);
   map_near(c, systems, 5, 2);
-  const map_view v = map_near_view(800, *from, 5);
+  const map_view v = map_near_view(800, from->pos, 5);
   const int32_t x0 = map_px(v, from->pos.x), y0 = map_py(v, from->pos.y);
   const int32_t xa = map_px(v, a.pos.x), yb = map_py(v, b.pos.y);
   // A jump line halfway to A; none halfway to B.
   EXPECT_NE(pixel(c.pic, (x0 + xa) / 2, y0), map_background);
   EXPECT_EQ(pixel(c.pic, x0, (y0 + yb) / 2), map_background);
-  EXPECT_EQ(pixel(c.pic, xa, y0), map_star_colour(a.star.kind[1]));
-  EXPECT_EQ(pixel(c.pic, xa + map_dot_radius(a.star.nstars) + 3, y0), map_ring);
+  EXPECT_EQ(pixel(c.pic, xa, y0), map_star_colour(a.primary));
+  EXPECT_EQ(pixel(c.pic, xa + map_dot_radius(a.nstars) + 3, y0), map_ring);
 }
 
 TEST_F(Map, FilesFollowTheExtensionAndAreWrittenWholeOrNotAtAll) {

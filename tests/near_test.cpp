@@ -2,6 +2,7 @@
 // across sector boundaries; filters and the display names of the worlds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -33,33 +34,55 @@ void all_systems(const qtrnode* n, std::set<sysrec*>* out) {
 
 }  // namespace
 
-// After the search, the tree holds every node that covers the sphere: a
-// brute-force pass over all their systems finds exactly the same set.
+// The search gives back the sectors it made: the tree is left as it was
+// found. In a second universe whose tree keeps every node that covers the
+// sphere, a brute-force pass over all their systems finds exactly the same
+// systems, and each code names a system at the position given.
 TEST(Near, EqualsBruteForceOverTheCoveringNodes) {
   struct { const char* code; double radius; } cases[] = {
       {"2Abcqc3BOx42", 10}, {"2Abcqc3BOx42", 3.7}, {"2AbcqYdBux39", 6}, {"2AbcqdZBGx14", 12.5},
   };
   for (auto c : cases) {
-    galaxy0 t;
+    galaxy0 t, kept;
     sysrec* from = t.find(c.code);
     ASSERT_NE(from, nullptr) << c.code;
+    const galaxyrec& g = *t.u.curgal;
+    const int32_t leaves = g.leafcnt, splits = g.splitcnt, systems = g.totsys;
     const std::vector<near_item> got = near_search(t.u.curgal, from, c.radius, {}, 0);
-    std::set<sysrec*> want, seen;
+    EXPECT_EQ(g.leafcnt, leaves);
+    EXPECT_EQ(g.splitcnt, splits);
+    EXPECT_EQ(g.totsys, systems);
+    EXPECT_EQ(t.find(c.code), from);
+
+    sysrec* centre = kept.find(c.code);
+    std::vector<reg_hit> hits;
+    reg_sphere(kept.u.curgal, centre->pos, c.radius, &hits);
     std::set<sysrec*> every;
-    all_systems(t.u.curgal->root.get(), &every);
+    all_systems(kept.u.curgal->root.get(), &every);
+    std::map<std::string, sysrec*> want;
     for (sysrec* s : every)
-      if (s != from && reg_dist_ly(s->pos, from->pos) <= c.radius) want.insert(s);
+      if (s != centre && reg_dist_ly(s->pos, centre->pos) <= c.radius) want[s->name] = s;
+    std::set<std::string> seen;
     for (const near_item& it : got) {
-      EXPECT_TRUE(seen.insert(it.sys).second) << "twice: " << it.sys->name;
-      EXPECT_EQ(it.dist, reg_dist_ly(it.sys->pos, from->pos));
-      EXPECT_EQ(t.find(it.sys->name), it.sys) << "its own code names it: " << it.sys->name;
+      EXPECT_TRUE(seen.insert(it.code).second) << "twice: " << it.code;
+      const auto w = want.find(it.code);
+      if (w == want.end()) {
+        ADD_FAILURE() << "not within the radius: " << it.code;
+        continue;
+      }
+      EXPECT_EQ(it.dist, reg_dist_ly(w->second->pos, centre->pos)) << it.code;
+      EXPECT_TRUE(it.pos.x == w->second->pos.x && it.pos.y == w->second->pos.y &&
+                  it.pos.z == w->second->pos.z) << it.code;
+      EXPECT_EQ(it.nstars, w->second->star.nstars) << it.code;
+      EXPECT_EQ(it.primary, w->second->star.kind[1]) << it.code;
+      EXPECT_EQ(kept.find(it.code), w->second) << "its own code names it: " << it.code;
     }
-    EXPECT_EQ(seen, want) << c.code << " radius " << c.radius;
+    EXPECT_EQ(seen.size(), want.size()) << c.code << " radius " << c.radius;
     EXPECT_GT(got.size(), 10u) << c.code;
     for (size_t i = 1; i < got.size(); ++i) {
       const near_item &a = got[i - 1], &b = got[i];
-      EXPECT_TRUE(a.dist < b.dist || (a.dist == b.dist && a.sys->name < b.sys->name))
-          << a.sys->name << " before " << b.sys->name;
+      EXPECT_TRUE(a.dist < b.dist || (a.dist == b.dist && a.code < b.code))
+          << a.code << " before " << b.code;
     }
   }
 }
@@ -110,13 +133,30 @@ TEST(Near, RadiusOutsideTheRangeGivesNothing) {
   for (double r : {1e-9, 10.0, 1000.0}) EXPECT_TRUE(near_radius_ok(r)) << r;
 }
 
+// A limit keeps the head of the whole answer, filtered or not, however far
+// the nearest lie from the centre and whether the limit is reached or not.
 TEST(Near, LimitKeepsTheNearest) {
   galaxy0 t;
-  sysrec* from = t.find("2Abcqc3BOx42");
-  const std::vector<near_item> all = near_search(t.u.curgal, from, 5, {}, 0);
-  const std::vector<near_item> some = near_search(t.u.curgal, from, 5, {}, 3);
-  ASSERT_EQ(some.size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(some[i].sys, all[i].sys);
+  world_filter none, ocean, life;
+  ocean.typ = wt_ocean;
+  life.life = true;
+  struct { const char* code; double radius; world_filter f; int64_t limit; } cases[] = {
+      {"2Abcqc3BOx42", 5, none, 3},    {"2Abcqc3BOx42", 5, none, 1},
+      {"2Abcqc3BOx42", 30, none, 40},  {"2AbcqYdBux39", 4, none, 100000},
+      {"2Abcqc3BOx42", 20, ocean, 5},  {"2AbcqdZBGx14", 15, life, 2},
+      {"2AbcqdZBGx14", 9, life, 3000},
+  };
+  for (const auto& c : cases) {
+    sysrec* from = t.find(c.code);
+    const std::vector<near_item> all = near_search(t.u.curgal, from, c.radius, c.f, 0);
+    const std::vector<near_item> some = near_search(t.u.curgal, from, c.radius, c.f, c.limit);
+    ASSERT_FALSE(all.empty()) << c.code << " " << c.radius;
+    ASSERT_EQ(some.size(), std::min<size_t>(all.size(), c.limit)) << c.code << " " << c.radius;
+    for (size_t i = 0; i < some.size(); ++i) {
+      EXPECT_EQ(some[i].code, all[i].code) << c.code << " " << c.radius << " #" << i;
+      EXPECT_EQ(some[i].worlds, all[i].worlds) << some[i].code;
+    }
+  }
 }
 
 // Two universes side by side: what one has split before does not change the
@@ -128,15 +168,15 @@ TEST(Near, TwoUniversesSideBySide) {
   const auto rb = near_search(b.u.curgal, b.find("2Abcqc3BOx42"), 8, {}, 0);
   ASSERT_EQ(ra.size(), rb.size());
   for (size_t i = 0; i < ra.size(); ++i) {
-    EXPECT_NE(ra[i].sys, rb[i].sys);
-    EXPECT_EQ(ra[i].sys->name, rb[i].sys->name);
+    EXPECT_EQ(ra[i].code, rb[i].code);
     EXPECT_EQ(ra[i].dist, rb[i].dist);
   }
 }
 
 // With a filter, a system is kept when one of its worlds passes, and each
 // passing world is listed once; the ones the viewer draws under the names it
-// gives their display objects. The locks are all given back.
+// gives their display objects. Asked for, every system is marked when it has
+// a habitable world. The locks are all given back.
 TEST(Near, FiltersListTheViewersNamesOfPassingWorlds) {
   galaxy0 t;
   sysrec* from = t.find("2Abcqc3BOx42");
@@ -148,13 +188,19 @@ TEST(Near, FiltersListTheViewersNamesOfPassingWorlds) {
   both.habitable = true;
   both.star_letter = 'K';
   const double radius = 12;
-  const std::vector<near_item> every = near_search(t.u.curgal, from, radius, {}, 0);
+  std::vector<reg_hit> every;
+  reg_sphere(t.u.curgal, from->pos, radius, &every);  // the nodes stay: pointers hold
+  std::map<std::string, bool> marked;
+  for (const near_item& it : near_search(t.u.curgal, from, radius, {}, 0, true))
+    marked[it.code] = it.habitable;
+  EXPECT_EQ(marked.size(), every.size() - 1);
   for (const world_filter& f : {habitable, life, ocean, gstar, both}) {
     const std::vector<near_item> got = near_search(t.u.curgal, from, radius, f, 0);
     EXPECT_FALSE(got.empty());
-    std::map<sysrec*, std::vector<std::string>> kept;
-    for (const near_item& it : got) kept[it.sys] = it.worlds;
-    for (const near_item& it : every) {
+    std::map<std::string, std::vector<std::string>> kept;
+    for (const near_item& it : got) kept[it.code] = it.worlds;
+    for (const reg_hit& it : every) {
+      if (it.sys == from) continue;
       sysrec* s = sys_lock(it.sys);
       size_t passing = 0;
       for (const planet_record& p : s->plns) {
@@ -170,7 +216,10 @@ TEST(Near, FiltersListTheViewersNamesOfPassingWorlds) {
         if (w && world_passes(f, s->star, *w)) drawn.push_back(c.obj.name);
       }
       sys_unlock(s);
-      const auto k = kept.find(it.sys);
+      const auto k = kept.find(it.sys->name);
+      if (f.habitable && !f.star_letter) {
+        EXPECT_EQ(marked[it.sys->name], passing > 0) << it.sys->name;
+      }
       if (passing == 0) {
         EXPECT_EQ(k, kept.end()) << it.sys->name;
         continue;

@@ -59,10 +59,7 @@ int map_near_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_map
     err << "kesh-cli: no system for code '" << args.target << "'\n";
     return 1;
   }
-  std::vector<map_near_sys> systems = {{from, 0, map_habitable(from)}};
-  for (const near_item& n : near_search(univ.curgal, from, args.radius, world_filter{}, 0))
-    systems.push_back({n.sys, n.dist, map_habitable(n.sys)});
-  map_near(c, systems, args.radius, args.jump);
+  map_near(c, map_near_systems(univ.curgal, from, args.radius), args.radius, args.jump);
   return save(err, c, args);
 }
 

@@ -20,10 +20,10 @@ void write_json(std::ostream& out, const sysrec& from, double radius, bool filte
   cli_json systems = cli_json::array();
   for (const near_item& it : items) {
     cli_json s;
-    s["code"] = it.sys->name;
+    s["code"] = it.code;
     s["distance"] = it.dist;
-    s["pos"] = cli_json_vec(it.sys->pos);
-    s["stars"] = it.sys->star.nstars;
+    s["pos"] = cli_json_vec(it.pos);
+    s["stars"] = it.nstars;
     if (filtered) s["worlds"] = it.worlds;
     systems.push_back(std::move(s));
   }
@@ -37,8 +37,7 @@ void write_text(std::ostream& out, const sysrec& from, double radius,
   for (const near_item& it : items) {
     char dist[48];
     std::snprintf(dist, sizeof dist, "%10.3f ly", it.dist);
-    out << dist << "  " << it.sys->name << "  " << int32_t(it.sys->star.nstars)
-        << (it.sys->star.nstars == 1 ? " star" : " stars");
+    out << dist << "  " << it.code << "  " << int32_t(it.nstars) << (it.nstars == 1 ? " star" : " stars");
     const char* sep = "  ";
     for (const std::string& w : it.worlds) {
       out << sep << w;

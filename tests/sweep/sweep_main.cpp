@@ -4,14 +4,11 @@
 // (tests/sweep/invariants.h). Prints what it covered and every kind of
 // finding; exit 0 when nothing was found, 1 on a finding, 2 on a usage error,
 // 4 when the program ended on the fatal path before the sweep was done.
-#include <malloc.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -20,36 +17,13 @@
 #include "app/startup.h"
 #include "base/fpu.h"
 #include "base/shutdown.h"
+#include "tests/sweep/heap_count.h"
 #include "tests/sweep/invariants.h"
 #include "universe/records.h"
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"
 
-// Heap bytes in use, counted at every operator new and delete of the program
-// (what a lock cycle takes and gives back is all C++ allocation).
 namespace {
-std::atomic<int64_t> live_heap{0};
-}
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  live_heap += static_cast<int64_t>(malloc_usable_size(p));
-  return p;
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  live_heap -= static_cast<int64_t>(malloc_usable_size(p));
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-
-namespace {
-
-int64_t live_bytes() { return live_heap.load(); }
 
 bool sweep_done = false;
 
@@ -143,7 +117,7 @@ int main(int argc, char** argv) {
       for (int32_t i = 0; i < node->syscnt; ++i) {
         sysrec* sys = node->sys[i].sys;
         if (!seen_systems.insert(sys).second) continue;  // inherited from a node already walked
-        inv_check_system(univ, sys, tally, opt.memory ? live_bytes : nullptr);
+        inv_check_system(univ, sys, tally, opt.memory ? heap_live : nullptr);
         ++systems;
       }
     }
