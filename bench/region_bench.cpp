@@ -47,6 +47,15 @@ void BM_NearHabitable(benchmark::State& state) {
 }
 BENCHMARK(BM_NearHabitable)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// The nearest few over the whole allowed radius. Argument: the limit.
+void BM_NearNearest(benchmark::State& state) {
+  on_fresh_universe(state, [&](univ_rec& univ) {
+    sysrec* from = startup_find(univ, default_code);
+    benchmark::DoNotOptimize(near_search(univ.curgal, from, near_max_radius, {}, state.range(0)));
+  });
+}
+BENCHMARK(BM_NearNearest)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // The whole of `kesh-cli near` but the printing: universe set-up included.
 void BM_NearWithSetup(benchmark::State& state) {
   for (auto _ : state) {
