@@ -33,9 +33,11 @@ inline double rnd_real() {
 // in extended precision, so rounding the 64-bit integer product seed * m by
 // its low 32 bits gives the same value, with no floating point at all.
 constexpr uint32_t rnd_scale_u(uint32_t seed, uint32_t m) {
+  // Branch-free: the low half is random, so a branch on it mispredicts half
+  // the time. Adding 2^31 - 1 plus the quotient's low bit carries into the
+  // high half exactly when the low half rounds up.
   const uint64_t p = static_cast<uint64_t>(seed) * m;
-  const uint32_t q = static_cast<uint32_t>(p >> 32), rest = static_cast<uint32_t>(p);
-  return q + (rest > 0x80000000u || (rest == 0x80000000u && (q & 1) != 0));
+  return static_cast<uint32_t>((p + 0x7FFFFFFFu + ((p >> 32) & 1u)) >> 32);
 }
 
 // round(seed / 2^32 * (n - 1)) with ties to even, for every n (n <= 0 too).
