@@ -14,6 +14,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
+#include "base/heap.h"
 #include "base/log.h"
 #include "region/catalogue.h"
 #include "region/near.h"
@@ -220,6 +221,8 @@ int run(int argc, char** argv) {
     if (!time) return usage("--time needs a finite number of seconds, not '" + cli_echo(time_text) + "'");
   }
 
+  // Every command below but help and merge builds the sector tree.
+  if (!*help_cmd && !*merge) heap_warm(heap_startup_bytes);
 
   if (*catalogue) {
     const auto depth = parse_count(depth_text, 0, cat_max_depth);

@@ -9,6 +9,7 @@
 #include "app/report.h"
 #include "app/startup.h"
 #include "app/viewer.h"
+#include "base/heap.h"
 #include "base/log.h"
 #include "base/shutdown.h"
 #include "graphics/primitives.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
   msg_hook("Starting", "Wanderel", 0);
 
+  heap_warm(heap_startup_bytes);
   startup_universe(univ);
   univ.cursys = startup_find(univ, args.code);
   if (!univ.cursys) {

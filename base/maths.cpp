@@ -1,8 +1,6 @@
 // base/maths.cpp - random numbers, rounding, vectors and matrices.
 #include "base/maths.h"
 
-#include <emmintrin.h>
-
 #include <cmath>
 
 constinit thread_local uint32_t rnd_seed = 0;
@@ -16,18 +14,6 @@ int32_t mround_extended(double x) {
   // llrint raises the invalid flag for NaN and values beyond 64 bits.
   long long r = std::llrint(v);
   return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(r)));
-}
-
-int32_t mround(double x) {
-  // In doubles when that is provably the same: |x| below 2^31 keeps the sum
-  // x + 0.1 within 2^-22 of the extended one, which moves the rounding only
-  // for fractions next to 0.4 (the sum next to a half). Those, large values
-  // and non-numbers take the extended path.
-  if (!(std::fabs(x) < 2147483648.0)) return mround_extended(x);
-  const double f = std::fabs(x - static_cast<double>(static_cast<int64_t>(x)));  // exact
-  if (std::fabs(f - 0.4) < 1e-6) return mround_extended(x);
-  const double v = f - 0.5 < eps_cmp ? x + 0.1 : x;  // f - 0.5 is exact for f >= 0.25
-  return static_cast<int32_t>(_mm_cvtsd_si64(_mm_set_sd(v)));  // ties to even
 }
 
 double real_mod(double x, double m) {

@@ -3,6 +3,9 @@
 // Intermediates are carried in long double (the 80-bit x87 type on x86-64);
 // results are rounded to the width of the value they are stored in.
 #pragma once
+#include <emmintrin.h>
+
+#include <cmath>
 #include <cstdint>
 
 // Module constants (64-bit reals).
@@ -33,9 +36,11 @@ inline double rnd_real() {
 // in extended precision, so rounding the 64-bit integer product seed * m by
 // its low 32 bits gives the same value, with no floating point at all.
 constexpr uint32_t rnd_scale_u(uint32_t seed, uint32_t m) {
+  // Branch-free: the low half is random, so a branch on it mispredicts half
+  // the time. Adding 2^31 - 1 plus the quotient's low bit carries into the
+  // high half exactly when the low half rounds up.
   const uint64_t p = static_cast<uint64_t>(seed) * m;
-  const uint32_t q = static_cast<uint32_t>(p >> 32), rest = static_cast<uint32_t>(p);
-  return q + (rest > 0x80000000u || (rest == 0x80000000u && (q & 1) != 0));
+  return static_cast<uint32_t>((p + 0x7FFFFFFFu + ((p >> 32) & 1u)) >> 32);
 }
 
 // round(seed / 2^32 * (n - 1)) with ties to even, for every n (n <= 0 too).
@@ -55,8 +60,32 @@ inline int32_t rnd_int(int32_t n) {
   return rnd_scale(rnd_seed, n);
 }
 
-int32_t mround(double x);       // fractions below one half are lifted by 0.1 first
-int32_t mround_extended(double x);  // the same, always in extended precision
+int32_t mround_extended(double x);  // fractions below one half are lifted by 0.1 first
+
+// mround_extended in doubles where that is provably the same: |x| below 2^31
+// keeps the sum x + 0.1 within 2^-22 of the extended one, which moves the
+// rounding only for fractions next to 0.4 (the sum next to a half). Those,
+// large values and non-numbers take the extended path. The lift is added,
+// not branched on: the fraction is as likely below a half as above.
+inline int32_t mround(double x) {
+  if (!(std::fabs(x) < 2147483648.0)) [[unlikely]]
+    return mround_extended(x);
+  const double f = std::fabs(x - static_cast<double>(static_cast<int64_t>(x)));  // exact
+  if (std::fabs(f - 0.4) < 1e-6) [[unlikely]]
+    return mround_extended(x);
+  // f - 0.5 is exact for f >= 0.25; x + 0.0 rounds as x does (-0.0 too).
+  const double v = x + (f - 0.5 < eps_cmp ? 0.1 : 0.0);
+  return static_cast<int32_t>(_mm_cvtsd_si64(_mm_set_sd(v)));  // ties to even
+}
+
+// True when every value within 2^-40 (relative) of `approx` rounds to the
+// same 32-bit real, which is then `out`: a result known to that accuracy, by
+// whatever formula, rounds to `out` too. False next to a rounding boundary.
+inline bool f32_settled(double approx, float& out) {
+  const float lo = static_cast<float>(approx * (1 - 0x1p-40));
+  out = static_cast<float>(approx * (1 + 0x1p-40));
+  return lo == out;
+}
 double real_mod(double x, double m);  // m * frac(x / m), the sign of x
 double max_real(double a, double b);  // b when equal
 int32_t max_int(int32_t a, int32_t b);

@@ -296,6 +296,15 @@ uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, 
   return static_cast<uint8_t>(la + ca + wa + ia);  // modulo 256
 }
 
+float rotation_orbit_factor(int32_t orbit, float M) {
+  // Through a double power where that rounds alike (see spow).
+  if (orbit > 0 && M > 0x1p-60f && M < 0x1p60f) {
+    float r;
+    if (f32_settled(std::pow(10.0 / orbit, 0.27) / M, r)) return r;
+  }
+  return f32(expl(0.27L * logl(10.0L / orbit)) / M);
+}
+
 void world_rotation(planet_record& p, int32_t P, float M) {
   bit_clr(p.flags, lock_bit);
   float k = 0.19f;
@@ -304,7 +313,7 @@ void world_rotation(planet_record& p, int32_t P, float M) {
   const long double span = 50000.0L * p.diam;
   const float omega = f32(sqrtl(7.05e8L * p.mass / (span * span * k)));
   p.rot = static_cast<int32_t>(f32(6.28L / (3600.0L * omega)));
-  const float f = f32(expl(0.27L * logl(10.0L / p.orbit)) / M);
+  const float f = rotation_orbit_factor(p.orbit, M);
   p.rot = static_cast<int32_t>(p.rot * static_cast<long double>(f));
   if (p.orbit < 5.0L * M) p.rot = 0;
   const float m = f32(sqrtl(2 * pi_ext / (0.19L * p.grav)));

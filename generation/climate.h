@@ -39,6 +39,9 @@ uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, 
 // rot and the tidal-lock bit of a planet; P is the orbital period in days,
 // M the star's mass.
 void world_rotation(planet_record& p, int32_t P, float M);
+// (10 / orbit)^0.27 / M, formed in extended precision and stored as a 32-bit
+// real: how the orbit and star mass M stretch a planet's rotation.
+float rotation_orbit_factor(int32_t orbit, float M);
 
 // Greatest day warming and night cooling, kelvin.
 struct day_night_swing {

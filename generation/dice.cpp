@@ -115,14 +115,37 @@ constexpr jump_table jumps = make_jumps();
 
 constexpr uint32_t jump(uint32_t s, int32_t j) { return jumps.mul[j] * s + jumps.add[j]; }
 
+// One run's draws as parallel arrays (the jump-ahead constants of draw j + 1,
+// its faces - 1, what it adds), so the value loop is straight-line integer
+// arithmetic that the compiler vectorises.
+template <int32_t N>
+struct run_table {
+  uint32_t mul[N], add[N], faces_less[N], plus[N];
+  uint8_t slot[N];
+};
+template <int32_t N>
+constexpr run_table<N> make_run(const draw_list<N>& list) {
+  run_table<N> t{};
+  for (int32_t j = 0; j < N; ++j) {
+    t.mul[j] = jumps.mul[j + 1];
+    t.add[j] = jumps.add[j + 1];
+    t.faces_less[j] = list.d[j].faces - 1u;
+    t.plus[j] = list.d[j].plus;
+    t.slot[j] = list.d[j].slot;
+  }
+  return t;
+}
+constexpr run_table<draws_before> run_before = make_run(before);
+constexpr run_table<draws_after> run_after = make_run(after);
+
 // Rolls the draws of one run from state s into `dice`; returns the last value.
 template <int32_t N>
-uint16_t roll_run(const draw_list<N>& list, uint32_t s, rarr<uint16_t, 1, 100>& dice) {
-  uint16_t v[N];
+uint32_t roll_run(const run_table<N>& t, uint32_t s, rarr<uint16_t, 1, 100>& dice) {
+  uint32_t v[N];
   for (int32_t j = 0; j < N; ++j)  // independent draws
-    v[j] = static_cast<uint16_t>(rnd_scale_u(jump(s, j + 1), list.d[j].faces - 1u) + list.d[j].plus);
+    v[j] = rnd_scale_u(t.mul[j] * s + t.add[j], t.faces_less[j]) + t.plus[j];
   for (int32_t j = 0; j < N; ++j)
-    if (list.d[j].slot != 0) dice[list.d[j].slot] = static_cast<uint16_t>(dice[list.d[j].slot] + v[j]);
+    if (t.slot[j] != 0) dice[t.slot[j]] = static_cast<uint16_t>(dice[t.slot[j]] + v[j]);
   return v[N - 1];
 }
 
@@ -132,13 +155,13 @@ void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
   for (uint16_t& d : dice) d = 0;
   const uint32_t s = static_cast<uint32_t>(seed);
   // The run up to the nested roll(6, roll(4, 1)), its inner roll last.
-  const uint16_t k = roll_run(before, s, dice);
+  const uint32_t k = roll_run(run_before, s, dice);
   const uint32_t s_nested = jump(s, draws_before);
   uint16_t sum = 0;
-  for (uint16_t i = 1; i <= k; ++i)
+  for (uint32_t i = 1; i <= k; ++i)
     sum = static_cast<uint16_t>(sum + rnd_scale_u(jump(s_nested, i), dice_table[nested_row()].faces - 1u) + 1);
   dice[dice_table[nested_row()].slot] = sum;
-  roll_run(after, jump(s_nested, k), dice);
+  roll_run(run_after, jump(s_nested, static_cast<int32_t>(k)), dice);
 }
 
 // The roll as the table reads, one draw after another from rnd_seed.

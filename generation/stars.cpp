@@ -6,10 +6,22 @@
 #include "base/maths.h"
 #include "universe/records.h"
 
-float spow(float base, float exponent) {
+float spow_extended(float base, float exponent) {
   if (base <= 0) return 0;
   long double b = base, e = exponent;
   return static_cast<float>(std::exp(e * std::log(b)));
+}
+
+float spow(float base, float exponent) {
+  // The double power is within 2^-50 of the true one and the extended form
+  // within 2^-55, so where the double one is settled (2^-40 from a 32-bit
+  // rounding boundary) both round alike. Bases and exponents are bounded so
+  // the double power cannot overflow or underflow.
+  if (base > 0x1p-60f && base < 0x1p60f && std::fabs(exponent) <= 4) {
+    float r;
+    if (f32_settled(std::pow(static_cast<double>(base), static_cast<double>(exponent)), r)) return r;
+  }
+  return spow_extended(base, exponent);
 }
 
 namespace {

@@ -20,6 +20,8 @@ inline uint16_t roll(uint16_t n, uint16_t k) {
 }
 // e^(exponent * ln base) in extended precision, rounded to 32 bits; 0 when base <= 0.
 float spow(float base, float exponent);
+// The same, always through the extended-precision exponential and logarithm.
+float spow_extended(float base, float exponent);
 // Fills the star record, drawing from the current rnd_seed.
 void star_generate(star_record& star);
 // Unless the planets are generated (`gen`): rnd_seed := sys.id, then

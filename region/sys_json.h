@@ -4,6 +4,8 @@
 // locked system (its canonical text, which region digests are made of).
 #pragma once
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "base/maths.h"
 #include "region/world_names.h"
@@ -27,13 +29,15 @@ cli_json cli_json_vec(const vectyp& v);
 // The star record object: nstars, lifecls, the per-star arrays kind, digit,
 // mass, lum, efflum, zin, zmid, zout (nstars entries each), sep (positions
 // 2 .. nstars); with_orbits adds npln and orbit (per star its first npln rows).
+// Appended to `out` as text, or as the library's object.
+void star_json_write(std::string& out, const star_record& s, bool with_orbits);
 cli_json cli_json_star(const star_record& s, bool with_orbits);
-// The object of a locked system: name, id, pos, node, star (with orbits),
-// the counts and the planets with their moons, every world field; with
-// `names`, each world's generated `name` and its `display_name` (null for a
-// world without display object).
-cli_json sys_json(const sysrec& sys, const std::vector<sys_world_name>* names = nullptr);
+// The object of a locked system, on one line without the line end: name, id,
+// pos, node, star (with orbits), the counts and the planets with their
+// moons, every world field; with `names`, each world's generated `name` and
+// its `display_name` (null for a world without display object).
+std::string sys_json_line(const sysrec& sys, const std::vector<sys_world_name>* names = nullptr);
 // Its canonical text, as `kesh-cli system --json` writes it (display names
-// included), on one line without the line end. Builds the display objects
-// to learn the names; the worlds keep their generated names.
+// included). Builds the display objects to learn the names; the worlds keep
+// their generated names.
 std::string sys_json_text(sysrec& sys);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "app/cli/cli_json.h"
+#include "region/json_text.h"
 #include "universe/records.h"
 
 TEST(CliJson, FloatsReadBackAsTheSameFloat) {
@@ -52,4 +55,52 @@ TEST(CliJson, StarObjectHasNstarsEntriesPerStar) {
   EXPECT_EQ(full["orbit"], cli_json::parse("[[3, -12], []]"));
   s.nstars = 1;
   EXPECT_EQ(cli_json_star(s, false)["sep"], cli_json::array());
+}
+
+TEST(CliJson, TextWriterWritesWhatTheLibraryDumps) {
+  // Numbers of every kind and size, strings needing escapes or holding
+  // UTF-8, nested and empty arrays and objects: the same text both ways.
+  const double reals[] = {0.0, -0.0, 1.0, -2.5, 0.1, 1e-05, 1.5e-300, 123456789012345680.0, 1e21,
+                          5e-324, 1.7976931348623157e308, 470.209015, 6.02e23, -1e-7,
+                          std::nan(""), HUGE_VAL, -HUGE_VAL};
+  const int64_t ints[] = {0, 1, -1, 255, -2147483648LL, INT64_MAX, INT64_MIN};
+  const std::string texts[] = {"", "Tria Una", "2Abcqc3BOx42", "quote\" back\\slash", "tab\tnl\n\x01",
+                               "caf\xc3\xa9", "del\x7f"};
+  cli_json want = cli_json::object();
+  std::string got;
+  jt_open(got, '{');
+  auto list = [&](const char* key, const auto& values, auto put) {
+    jt_key(got, key);
+    jt_open(got, '[');
+    for (const auto& v : values) {
+      put(got, v);
+      want[key].push_back(v);
+    }
+    jt_close(got, ']');
+  };
+  list("reals", reals, jt_real);
+  list("ints", ints, jt_int);
+  list("uints", std::vector<uint64_t>{0, UINT64_MAX}, jt_uint);
+  for (const std::string& t : texts) {
+    jt_key(got, t);
+    jt_str(got, t);
+    want[t] = t;
+  }
+  jt_key(got, "nested");
+  jt_open(got, '[');
+  jt_open(got, '[');
+  jt_close(got, ']');
+  jt_open(got, '{');
+  jt_close(got, '}');
+  jt_null(got);
+  jt_open(got, '[');
+  jt_num(got, uint8_t{7});
+  jt_num(got, 0.5f);
+  jt_close(got, ']');
+  jt_close(got, ']');
+  want["nested"] = cli_json::parse(R"([[], {}, null, [7, 0.5]])");
+  jt_field(got, "last", int32_t{-3});
+  want["last"] = -3;
+  jt_close(got, '}');
+  EXPECT_EQ(got, want.dump());
 }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "base/maths.h"
 #include "generation/dice.h"
 #include "generation/stars.h"
 #include "generation/world_chars.h"
 #include "tests/fixture_worlds.h"
+#include "tests/xorshift.h"
 
 namespace {
 
@@ -275,4 +277,19 @@ TEST(Climate, DayAndNightSwings) {
   const auto hot = day_night(1, 2, star, 1500, 2000000000, 6);
   EXPECT_EQ(hot.day, 2000 - 1773);
   EXPECT_EQ(hot.night, static_cast<int32_t>(1773 * static_cast<long double>(0.8f)));
+}
+
+TEST(Climate, RotationOrbitFactorEqualsItsExtendedPrecisionForm) {
+  // Orbits of every size against star masses from the lightest dwarf to
+  // the heaviest giant, bit for bit.
+  uint32_t x = 3141592653u;
+  int64_t checked = 0;
+  for (int32_t i = 0; i < 600000; ++i, ++checked) {
+    const int32_t orbit = i < 100000 ? i : static_cast<int32_t>(xorshift(x) % 2000000);
+    const float M = std::ldexp(1.0f + (xorshift(x) >> 9) * 0x1p-23f, static_cast<int>(xorshift(x) % 16) - 8);
+    const float want = static_cast<float>(expl(0.27L * logl(10.0L / orbit)) / M);
+    const float got = rotation_orbit_factor(orbit, M);
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << orbit << " " << M << ": " << got << " " << want;
+  }
+  EXPECT_GT(checked, 500000);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/maths.h"
+#include "tests/xorshift.h"
 
 TEST(Random, SequenceFromSeedZero) {
   rnd_seed = 0;
@@ -128,13 +129,6 @@ namespace {
 int32_t rnd_int_by_fpu(uint32_t seed_after, int32_t n) {
   long double r = static_cast<double>(seed_after) / 4294967296.0;
   return static_cast<int32_t>(std::llrint(r * static_cast<long double>(static_cast<int64_t>(n) - 1)));
-}
-
-uint32_t xorshift(uint32_t& x) {
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  return x;
 }
 
 }  // namespace

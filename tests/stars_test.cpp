@@ -1,8 +1,13 @@
 // The stars of a system: dice, power, kinds, masses, draw order, zones.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
 #include "base/maths.h"
 #include "generation/stars.h"
+#include "tests/xorshift.h"
 #include "universe/records.h"
 
 namespace {
@@ -48,6 +53,43 @@ TEST(Stars, PowerOfPositiveBasesOnly) {
   EXPECT_EQ(spow(0.0f, 0.5f), 0.0f);
   EXPECT_EQ(spow(8.0f, 0.33333334f), 2.0f);
   EXPECT_EQ(spow(2.0f, 10.0f), 1024.0f);
+}
+
+TEST(Stars, PowerEqualsItsExtendedPrecisionForm) {
+  // Every base the generators form from whole numbers, for their exponents:
+  // diameters / 2000 cubed (masses), orbits / 10 cubed (periods) and to the
+  // 0.2 (inclinations), the inclination and climate table domains; then
+  // random bases of every size with random exponents, and the exact powers.
+  int64_t checked = 0;
+  auto same = [&](float b, float e) {
+    ++checked;
+    const float fast = spow(b, e), ext = spow_extended(b, e);
+    if (std::memcmp(&fast, &ext, sizeof fast) == 0) return true;
+    ADD_FAILURE() << "spow(" << b << ", " << e << ") = " << fast << ", extended " << ext;
+    return false;
+  };
+  for (int32_t d = 0; d <= 400000; ++d)
+    if (!same(static_cast<float>(d / 2000.0L), 3.0f)) return;
+  for (int32_t o = 0; o <= 70000; ++o)
+    if (!same(static_cast<float>(o / 10.0L), 3.0f) || !same(static_cast<float>(o / 10.0L), 0.2f)) return;
+  for (int32_t s = 0; s <= 200; ++s)
+    if (!same(static_cast<float>((s - 1) / 100.0L), 0.077f)) return;
+  for (int32_t t = -200; t <= 200; ++t)
+    if (!same(static_cast<float>((55 - t) / 90.0L), 5.0f) ||
+        !same(static_cast<float>((1 - t / 100.0L) / 0.7L), 0.25f))
+      return;
+  const float exps[] = {3.0f, 0.33333334f, 0.2f, 0.077f, 0.25f, 5.0f, 0.5f, -1.5f, 4.0f, -4.0f, 10.0f};
+  uint32_t x = 2463534242u;
+  for (int32_t i = 0; i < 1000000; ++i) {
+    // Bases from 2^-70 to 2^70, and exponents from the list or anywhere in [-4, 4].
+    const float b = std::ldexp(1.0f + (xorshift(x) >> 9) * 0x1p-23f, static_cast<int>(xorshift(x) % 141) - 70);
+    const float e = i % 2 ? exps[xorshift(x) % std::size(exps)] : (xorshift(x) >> 8) * 0x1p-21f - 4.0f;
+    if (!same(b, e)) return;
+  }
+  for (float b : {1.0f, 2.0f, 4.0f, 0.5f, 10.0f, 1e-30f, 3e38f, INFINITY})
+    for (float e : {0.0f, 1.0f, 2.0f, 3.0f, 0.5f, -1.0f})
+      if (!same(b, e)) return;
+  EXPECT_GT(checked, 1500000);
 }
 
 TEST(Stars, LoneG2StarHasTheSunsZones) {

@@ -91,7 +91,7 @@ int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const st
     return exit_nothing;
   }
   const std::vector<sys_world_name> names = sys_world_names(sys);
-  if (json) out << sys_json(*sys, &names).dump() << "\n";
+  if (json) out << sys_json_line(*sys, &names) << "\n";
   else write_text(out, *sys, names);
   sys_unlock(sys);
   return exit_done;

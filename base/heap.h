@@ -1,0 +1,15 @@
+// base/heap.h - mapping the heap ahead of use. Building the sector tree for
+// one system touches a few megabytes of fresh heap, and each fresh page costs
+// a fault (on virtual machines several microseconds each); mapping the pages
+// in one call costs a fraction of that.
+#pragma once
+#include <cstddef>
+
+// How much heap a command that builds the universe is given ahead of use.
+constexpr std::size_t heap_startup_bytes = std::size_t{6} << 20;
+
+// Grows the heap so that at least `bytes` lie free at its top, maps those
+// pages in one call, and keeps that much at the top from then on (the heap is
+// never trimmed below it). Does nothing where the system cannot map pages
+// ahead of use; the program only runs slower then.
+void heap_warm(std::size_t bytes);
