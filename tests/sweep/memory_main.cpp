@@ -2,7 +2,8 @@
 // bounded. Scans a sphere round the default system that takes in more than
 // 10,000 level-12 nodes (star fields only: no system is locked), examining
 // every system found, the way the neighbourhood search does; then a search
-// with a limit over the whole allowed radius. Exit 0 when the heap's peak
+// with a limit over the whole allowed radius, and a catalogue of some 30,000
+// systems with two worker threads. Exit 0 when the heap's peak
 // stayed under the bound, the peak resident memory grew by less than its
 // bound, the tree was left as it was found and nothing but the answer is
 // held at the end; 1 when not; 4 when the program ended on the fatal path.
@@ -18,6 +19,7 @@
 #include "app/startup.h"
 #include "base/shutdown.h"
 #include "galaxy/setup.h"
+#include "region/catalogue.h"
 #include "region/near.h"
 #include "region/sphere.h"
 #include "tests/sweep/heap_count.h"
@@ -27,7 +29,10 @@ namespace {
 
 constexpr double scan_radius = 100;       // light years: some 12,500 level-12 nodes
 constexpr int64_t level12_wanted = 10000;
+constexpr const char* catalogue_node = "2Abcqc";  // at depth 3: 512 level-12 nodes
+constexpr int32_t catalogue_depth = 3;
 constexpr int64_t heap_bound = 16 << 20;  // bytes above what the set-up holds
+constexpr int64_t catalogue_heap_bound = 24 << 20;  // three universes, the reorder window
 constexpr int64_t rss_bound = 32 << 20;   // bytes of peak resident memory above the set-up's
 
 bool sweep_done = false;
@@ -123,16 +128,36 @@ int main() {
                 mb(heap_near));
     check(nearest.size() == 20, "20 systems found");
 
-    check(heap_scan < heap_bound && heap_near < heap_bound, "peak heap under the bound");
-    check(rss_scan < rss_bound, "peak resident memory under the bound");
-    check(g.leafcnt == leaves && g.splitcnt == splits && g.totsys == systems,
-          "the tree left as it was found");
     // Codes are short strings, held in the items themselves.
     const int64_t answer = static_cast<int64_t>(malloc_usable_size(nearest.data()));
     const int64_t held = heap_live() - heap0;
     std::printf("heap held after the scans: %lld bytes, the answer's %lld\n",
                 static_cast<long long>(held), static_cast<long long>(answer));
     check(held <= answer, "nothing held beyond the answer");
+
+    // A catalogue sweep with two workers, each in its own universe, giving
+    // every subtree back once it is written.
+    heap_peak_reset();
+    cat_options opt;
+    opt.jobs = 2;
+    opt.bodies = false;
+    int64_t groups = 0;
+    cat_sink sink{&groups, [](void* ctx, const cat_group&) {
+                    ++*static_cast<int64_t*>(ctx);
+                    return true;
+                  }};
+    const cat_result cat = cat_run(catalogue_node, catalogue_depth, opt, &sink);
+    const int64_t heap_cat = heap_peak() - heap0;
+    std::printf("catalogue %s --depth %d --jobs 2: %lld systems in %lld groups; peak heap +%.1f MB\n",
+                catalogue_node, catalogue_depth, static_cast<long long>(cat.count),
+                static_cast<long long>(groups), mb(heap_cat));
+    check(cat.status == cat_status::done && cat.count > 20000, "the catalogue done");
+
+    check(heap_scan < heap_bound && heap_near < heap_bound, "peak heap of the scans under the bound");
+    check(heap_cat < catalogue_heap_bound, "peak heap of the catalogue under its bound");
+    check(rss_scan < rss_bound, "peak resident memory under the bound");
+    check(g.leafcnt == leaves && g.splitcnt == splits && g.totsys == systems,
+          "the tree left as it was found");
     check(startup_find(univ, default_code) == from, "the centre still in the tree");
   }
   sweep_done = true;
