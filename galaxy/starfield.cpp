@@ -8,6 +8,7 @@
 #include "base/fpu.h"
 #include "base/log.h"
 #include "base/strval.h"
+#include "galaxy/field_coords.h"
 #include "generation/stars.h"
 #include "universe/records.h"
 
@@ -93,19 +94,6 @@ double gal_density(const vectyp& p, double r) { return density_below(p, r, -1); 
 
 namespace {
 
-// trunc of an extended real, toward zero. Adding and taking away 2^63 rounds
-// |v| to a whole number in the current (nearest) mode without switching the
-// x87 control word, as truncl does; a step down then gives the floor of |v|.
-// Exact for |v| < 2^63.
-long double trunc_ext(long double v) {
-  const long double big = 9223372036854775808.0L;  // 2^63
-  const long double a = std::fabs(v);
-  long double t = (a + big) - big;
-  if (t > a) t -= 1;
-  // A whole number: zero carries no sign (-0.3 gives 0, not -0).
-  return v < 0 ? 0 - t : t;
-}
-
 struct fill_state {
   qtrnode* node;
   galaxyrec* galaxy;
@@ -138,14 +126,16 @@ void fill(fill_state& st) {
   }
   node.inhcnt = st.q;
 
-  const long double size = node.size;
-  const long double half = size / 2;
   const double radius = st.galaxy->radius;
+  const vectyp c = node.centre;
+  const fc_axis ax = fc_axis_of(node.size, c.x), ay = fc_axis_of(node.size, c.y),
+                az = fc_axis_of(node.size, c.z);
+  auto draw = [] { return rnd_seed = rnd_next(rnd_seed); };
   for (int32_t j = node.inhcnt; j < cand; ++j) {
     // Whole-numbered coordinates, truncated toward zero; drawn x, y, z.
-    const double x = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.x - half));
-    const double y = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.y - half));
-    const double z = static_cast<double>(trunc_ext(rnd_real() * size + node.centre.z - half));
+    const double x = fc_coordinate(ax, node.size, c.x, draw());
+    const double y = fc_coordinate(ay, node.size, c.y, draw());
+    const double z = fc_coordinate(az, node.size, c.z, draw());
     const vectyp pos{x, y, z};
     // u belongs after the density; the density draws nothing, so drawing it
     // first leaves the sequence as it is and lets most drops skip the arms.
