@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -18,16 +19,16 @@ void heap_warm(std::size_t bytes) {
   if (bytes == 0 || bytes > INT_MAX) return;
   if (mallopt(M_TOP_PAD, static_cast<int>(bytes)) != 1) return;
   // Blocks below the mapping threshold, until the top cannot hold one and
-  // the heap grows by the block plus the pad.
-  constexpr int32_t most = 64;
+  // the heap grows by the block plus the pad; a heap with `bytes` free
+  // already (in its top or its bins) serves them all without growing.
   constexpr std::size_t block_bytes = 120 * 1024;
-  void* blocks[most];
-  int32_t n = 0;
+  std::vector<void*> blocks;
+  blocks.reserve(bytes / block_bytes + 2);
   const uintptr_t before = reinterpret_cast<uintptr_t>(sbrk(0));
-  while (n < most && reinterpret_cast<uintptr_t>(sbrk(0)) == before) {
-    blocks[n] = std::malloc(block_bytes);
-    if (!blocks[n]) break;
-    ++n;
+  while (blocks.size() < bytes / block_bytes + 2 && reinterpret_cast<uintptr_t>(sbrk(0)) == before) {
+    void* b = std::malloc(block_bytes);
+    if (!b) break;
+    blocks.push_back(b);
   }
   const long page = sysconf(_SC_PAGESIZE);
   const uintptr_t end = reinterpret_cast<uintptr_t>(sbrk(0));
@@ -35,5 +36,5 @@ void heap_warm(std::size_t bytes) {
     const uintptr_t from = (before + static_cast<uintptr_t>(page) - 1) & ~static_cast<uintptr_t>(page - 1);
     madvise(reinterpret_cast<void*>(from), end - from, MADV_POPULATE_WRITE);
   }
-  for (int32_t i = 0; i < n; ++i) std::free(blocks[i]);
+  for (void* b : blocks) std::free(b);
 }

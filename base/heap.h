@@ -10,6 +10,7 @@ constexpr std::size_t heap_startup_bytes = std::size_t{6} << 20;
 
 // Grows the heap so that at least `bytes` lie free at its top, maps those
 // pages in one call, and keeps that much at the top from then on (the heap is
-// never trimmed below it). Does nothing where the system cannot map pages
-// ahead of use; the program only runs slower then.
+// never trimmed below it). A heap that already holds `bytes` free (pages
+// used before) is left as it is. Where the system cannot map
+// pages ahead of use the pages come one fault at a time, as without it.
 void heap_warm(std::size_t bytes);
