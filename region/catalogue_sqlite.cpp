@@ -65,7 +65,8 @@ bool insert(cat_sqlite* c, int32_t table, const cat_row& row, std::string* reaso
 
 cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason) {
   auto* c = new cat_sqlite;
-  if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  // One thread at a time uses the connection: no locking inside SQLite.
+  if (sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     *reason = std::string("SQLite: ") + (c->db ? sqlite3_errmsg(c->db) : "cannot open") + ": " + path;
     cat_sqlite_close(c);
     return nullptr;
