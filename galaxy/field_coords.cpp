@@ -37,6 +37,8 @@ bool odd_form(double x, uint64_t& m, int32_t& e) {
 
 fc_axis fc_axis_of(double size, double c) {
   fc_axis a;
+  a.size = size;
+  a.c = c;
   uint64_t sm = 0, cm = 0;
   int32_t se = 0, ce = 0;
   if (!(size > 0) || !odd_form(size, sm, se) || !odd_form(c, cm, ce)) return a;
@@ -63,13 +65,13 @@ double fc_coordinate_extended(double size, double c, uint32_t s) {
   return static_cast<double>(trunc_ext(r * ls + c - half));
 }
 
-double fc_coordinate(const fc_axis& a, double size, double c, uint32_t s) {
-  if (!a.exact) return fc_coordinate_extended(size, c, s);
+double fc_coordinate(const fc_axis& a, uint32_t s) {
+  if (!a.exact) return fc_coordinate_extended(a.size, a.c, s);
   const __int128 x = static_cast<__int128>(s * a.size_units) + a.base;  // exact: below 2^64 + 2^111
   const __int128 one = static_cast<__int128>(1) << a.frac_bits;
   const __int128 frac = x & (one - 1);  // x mod one, also for negative x
   const __int128 dist = frac < one - frac ? frac : one - frac;
-  if (dist <= a.margin) return fc_coordinate_extended(size, c, s);
+  if (dist <= a.margin) return fc_coordinate_extended(a.size, a.c, s);
   // Toward zero; zero carries no sign.
   const __int128 whole = x >= 0 ? x >> a.frac_bits : -((-x) >> a.frac_bits);
   return static_cast<double>(static_cast<int64_t>(whole));

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 struct fc_axis {
-  bool exact = false;  // the whole-number form applies to this cube
+  double size = 0, c = 0;  // the cube's edge and centre on this axis
+  bool exact = false;      // the whole-number form applies to this cube
   int32_t frac_bits = 0;  // the sum is held in units of 2^-frac_bits
   uint64_t size_units = 0;  // size in units of 2^-(frac_bits - 32), below 2^32
   __int128 base = 0;        // c - size / 2, in units
@@ -17,6 +18,6 @@ struct fc_axis {
 // The axis of a cube of edge `size` centred at `c`.
 fc_axis fc_axis_of(double size, double c);
 // The coordinate of draw s (the generator state after the draw).
-double fc_coordinate(const fc_axis& a, double size, double c, uint32_t s);
+double fc_coordinate(const fc_axis& a, uint32_t s);
 // The same, always in extended precision.
 double fc_coordinate_extended(double size, double c, uint32_t s);

@@ -127,15 +127,14 @@ void fill(fill_state& st) {
   node.inhcnt = st.q;
 
   const double radius = st.galaxy->radius;
-  const vectyp c = node.centre;
-  const fc_axis ax = fc_axis_of(node.size, c.x), ay = fc_axis_of(node.size, c.y),
-                az = fc_axis_of(node.size, c.z);
+  const fc_axis ax = fc_axis_of(node.size, node.centre.x), ay = fc_axis_of(node.size, node.centre.y),
+                az = fc_axis_of(node.size, node.centre.z);
   auto draw = [] { return rnd_seed = rnd_next(rnd_seed); };
   for (int32_t j = node.inhcnt; j < cand; ++j) {
     // Whole-numbered coordinates, truncated toward zero; drawn x, y, z.
-    const double x = fc_coordinate(ax, node.size, c.x, draw());
-    const double y = fc_coordinate(ay, node.size, c.y, draw());
-    const double z = fc_coordinate(az, node.size, c.z, draw());
+    const double x = fc_coordinate(ax, draw());
+    const double y = fc_coordinate(ay, draw());
+    const double z = fc_coordinate(az, draw());
     const vectyp pos{x, y, z};
     // u belongs after the density; the density draws nothing, so drawing it
     // first leaves the sequence as it is and lets most drops skip the arms.

@@ -37,7 +37,7 @@ TEST(FieldCoords, WholeNumberFormEqualsTheExtendedOneDownTheTree) {
           exact_cubes += a.exact;
           auto check = [&](uint32_t s) {
             ++checked;
-            const double got = fc_coordinate(a, size, c, s), want = fc_coordinate_extended(size, c, s);
+            const double got = fc_coordinate(a, s), want = fc_coordinate_extended(size, c, s);
             ASSERT_TRUE(same_bits(got, want)) << size << " " << c << " " << s << ": " << got << " " << want;
           };
           for (uint32_t s : {0u, 1u, 0x80000000u, 0xFFFFFFFFu}) check(s);
@@ -78,7 +78,7 @@ TEST(FieldCoords, CubesOffTheUnitGridTakeTheExtendedForm) {
     const fc_axis a = fc_axis_of(size, c);
     EXPECT_FALSE(a.exact) << size << " " << c;
     for (uint32_t s : {0u, 77u, 0x80000000u, 0xFFFFFFFFu})
-      EXPECT_TRUE(same_bits(fc_coordinate(a, size, c, s), fc_coordinate_extended(size, c, s)));
+      EXPECT_TRUE(same_bits(fc_coordinate(a, s), fc_coordinate_extended(size, c, s)));
   }
 }
 
@@ -105,7 +105,7 @@ TEST(FieldCoords, SumsJustBesideAWholeNumberWhereTheExtendedSumRounds) {
         const double c = side * std::ldexp(static_cast<double>(static_cast<int64_t>(c_units >> 16)), 16 - bits);
         const fc_axis a = fc_axis_of(size, c);
         ASSERT_TRUE(a.exact);
-        const double got = fc_coordinate(a, size, c, static_cast<uint32_t>(s));
+        const double got = fc_coordinate(a, static_cast<uint32_t>(s));
         const double want = fc_coordinate_extended(size, c, static_cast<uint32_t>(s));
         ASSERT_TRUE(same_bits(got, want)) << S << " " << c << " " << s << " e=" << e << ": " << got << " " << want;
         ++checked;

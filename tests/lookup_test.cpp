@@ -6,23 +6,9 @@
 #include <vector>
 
 #include "galaxy/lookup.h"
+#include "tests/galaxy_fixture.h"
 #include "universe/records.h"
 #include "galaxy/setup.h"
-
-namespace {
-
-struct galaxy0 {
-  univ_rec u;
-  galaxyrec* g;
-  galaxy0() {
-    univ_create(&u, 5);
-    univ_setgal(&u, 0);
-    g = u.curgal;
-  }
-  sysrec* find(const std::string& code) { return sys_find(u, code, g); }
-};
-
-}  // namespace
 
 TEST(Lookup, RootCodes) {
   galaxy0 t;

@@ -13,25 +13,10 @@
 #include "galaxy/sector.h"
 #include "galaxy/sector_release.h"
 #include "galaxy/setup.h"
+#include "tests/galaxy_fixture.h"
 #include "universe/records.h"
 
 namespace {
-
-struct galaxy0 {
-  univ_rec u;
-  galaxyrec* g;
-  galaxy0() {
-    univ_create(&u, 5);
-    univ_setgal(&u, 0);
-    g = u.curgal;
-  }
-};
-
-void collect(qtrnode* n, std::vector<qtrnode*>& out) {
-  out.push_back(n);
-  if (n->sub[0])
-    for (auto& c : n->sub) collect(c.get(), out);
-}
 
 std::set<const qtrnode*> list_nodes(lstitem* edge, int32_t count) {
   std::set<const qtrnode*> out;

@@ -4,28 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/galaxy_fixture.h"
 #include "universe/records.h"
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"
 
 namespace {
-
-// Universe 5 with galaxy 0 set up, as the program starts.
-struct galaxy0 {
-  univ_rec u;
-  galaxyrec* g;
-  galaxy0() {
-    univ_create(&u, 5);
-    univ_setgal(&u, 0);
-    g = u.curgal;
-  }
-};
-
-void collect(qtrnode* n, std::vector<qtrnode*>& out) {
-  out.push_back(n);
-  if (n->sub[0])
-    for (auto& c : n->sub) collect(c.get(), out);
-}
 
 // Walks a list from its head, checking the back links; returns its items' nodes.
 std::vector<qtrnode*> walk(lstitem* edge) {
