@@ -16,10 +16,10 @@
 #include "app/cli/cli_out.h"
 #include "base/heap.h"
 #include "base/log.h"
-#include "region/catalogue.h"
-#include "region/near.h"
-#include "region/route.h"
-#include "region/worlds.h"
+#include "catalogue/catalogue.h"
+#include "search/near.h"
+#include "search/route.h"
+#include "search/worlds.h"
 
 namespace {
 

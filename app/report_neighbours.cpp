@@ -3,7 +3,7 @@
 
 #include "app/report.h"
 #include "galaxy/locking.h"
-#include "region/worlds.h"
+#include "search/worlds.h"
 #include "universe/records.h"
 
 std::vector<report_neighbour> report_neighbour_list(const sysrec& from) {

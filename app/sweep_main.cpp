@@ -24,7 +24,7 @@
 #include "app/startup.h"
 #include "base/log.h"
 #include "galaxy/setup.h"
-#include "region/sweep.h"
+#include "catalogue/sweep.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "region/catalogue.h"
-#include "region/catalogue_out.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_out.h"
 
 namespace {
 

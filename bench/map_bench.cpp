@@ -8,10 +8,10 @@
 #include "app/modules.h"
 #include "app/startup.h"
 #include "galaxy/lookup.h"
-#include "region/map_galaxy.h"
-#include "region/map_near.h"
-#include "region/map_sector.h"
-#include "region/near.h"
+#include "maps/map_galaxy.h"
+#include "maps/map_near.h"
+#include "maps/map_sector.h"
+#include "search/near.h"
 #include "universe/records.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "region/near.h"
-#include "region/route.h"
+#include "search/near.h"
+#include "search/route.h"
 #include "universe/records.h"
 
 namespace {

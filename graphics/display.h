@@ -9,6 +9,7 @@
 
 #include "graphics/events.h"
 #include "graphics/graphics.h"
+#include "graphics/platform.h"
 
 struct SDL_Surface;
 
@@ -19,13 +20,6 @@ using event_proc = void (*)(int32_t kind, int32_t x, int32_t y, uint16_t key, ui
 // Fill hooks: (surface, x, y, w, h, colour, alpha).
 using fill_proc = void (*)(typspr* s, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t colour,
                            float alpha);
-
-struct dispmode {
-  int32_t width;
-  int32_t height;
-  int32_t bpp;
-  int32_t index;
-};
 
 extern typspr screen_spr;          // the screen surface; no pixels before disp_create
 extern SDL_Surface* disp_surface;  // the SDL display surface; nullptr before creation

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/display.h"
+// A display mode the desktop offers.
+struct dispmode {
+  int32_t width;
+  int32_t height;
+  int32_t bpp;
+  int32_t index;
+};
 
 // The fullscreen modes SDL offers, at 32, 24, 16 and 8 bits. any_size is set
 // when SDL accepts every size (it lists no modes then).

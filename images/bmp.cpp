@@ -146,13 +146,13 @@ uint8_t bmp_index(const uint8_t* row, int64_t x, int32_t depth) {
 
 }  // namespace
 
-void bmp_register() {
+imgfmt bmp_format() {
   imgfmt fmt{};
   fmt.file_test = bmp_file_test;
   fmt.file_test_idx = bmp_file_test_idx;
   fmt.file_load = bmp_file_load;
   fmt.file_load_idx = bmp_file_load_idx;
-  img_register(fmt);  // no memory entry points
+  return fmt;
 }
 
 bool bmp_file_test(const std::string& name) { return bmp_test(name, false); }

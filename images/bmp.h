@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "images/imglib.h"
+#include "images/decode.h"
 
-void bmp_register();  // appends the BMP handler record to the registry
+imgfmt bmp_format();  // the BMP handler record for the registry
 
 // True for an existing file of at least 54 bytes that starts with "BM" and has
 // 1, 4, 8, 24 or 32 bits per pixel (file_test_idx: 1, 4 or 8).

@@ -222,7 +222,7 @@ uint32_t* png_fail(int32_t* width, int32_t* height, imgpixels* pixels) {
 
 }  // namespace
 
-void png_register() {
+imgfmt png_format() {
   imgfmt fmt{};
   fmt.file_test = png_file_test;
   fmt.file_test_idx = png_file_test_idx;
@@ -230,7 +230,7 @@ void png_register() {
   fmt.file_load_idx = png_file_load_idx;
   fmt.mem_test = png_mem_test;
   fmt.mem_load = png_mem_load;
-  img_register(fmt);
+  return fmt;
 }
 
 bool png_mem_test(const uint8_t* data, int32_t size) {

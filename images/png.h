@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "images/imglib.h"
+#include "images/decode.h"
 
 constexpr std::array<uint8_t, 8> png_sig = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -19,7 +19,7 @@ struct pngpalentry {
 };
 using pngpaltyp = std::vector<pngpalentry>;
 
-void png_register();  // appends the PNG handler record to the registry
+imgfmt png_format();  // the PNG handler record for the registry
 
 bool png_mem_test(const uint8_t* data, int32_t size);
 // Decodes a whole PNG held in memory; option is not read. Palette indices

@@ -20,7 +20,7 @@
 #include "galaxy/lookup.h"
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"
-#include "region/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "universe/records.h"
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/cli_json.h"
-#include "region/json_text.h"
+#include "catalogue/json_text.h"
 #include "universe/records.h"
 
 TEST(CliJson, FloatsReadBackAsTheSameFloat) {

@@ -21,9 +21,9 @@
 #include "galaxy/starfield.h"
 #include "graphics/font.h"
 #include "images/imglib.h"
-#include "region/map_galaxy.h"
-#include "region/map_near.h"
-#include "region/map_sector.h"
+#include "maps/map_galaxy.h"
+#include "maps/map_near.h"
+#include "maps/map_sector.h"
 #include "universe/records.h"
 
 namespace {

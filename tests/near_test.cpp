@@ -12,8 +12,8 @@
 #include "app/startup.h"
 #include "galaxy/locking.h"
 #include "galaxy/lookup.h"
-#include "region/near.h"
-#include "region/sphere.h"
+#include "search/near.h"
+#include "search/sphere.h"
 #include "universe/records.h"
 #include "view/objects.h"
 

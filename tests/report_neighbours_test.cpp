@@ -10,7 +10,7 @@
 #include "app/cli/cli.h"
 #include "app/report.h"
 #include "app/startup.h"
-#include "region/worlds.h"
+#include "search/worlds.h"
 #include "universe/records.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "region/route.h"
-#include "region/sphere.h"
+#include "search/route.h"
+#include "search/sphere.h"
 #include "universe/records.h"
 
 namespace {

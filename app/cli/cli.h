@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "region/catalogue_out.h"
-#include "region/worlds.h"
+#include "catalogue/catalogue_out.h"
+#include "search/worlds.h"
 
 struct univ_rec;
 

@@ -1,4 +1,4 @@
 // app/cli/cli_json.h - the JSON pieces of kesh-cli live with the catalogues,
-// which store the same objects: region/sys_json.h.
+// which store the same objects: catalogue/sys_json.h.
 #pragma once
-#include "region/sys_json.h"
+#include "catalogue/sys_json.h"

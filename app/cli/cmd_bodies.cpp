@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
-#include "region/world_names.h"
+#include "search/world_names.h"
 #include "app/cli/cli_out.h"
 #include "app/cli/cli_text.h"
 #include "app/startup.h"

@@ -9,8 +9,8 @@
 
 #include "app/cli/cli.h"
 #include "app/startup.h"
-#include "region/catalogue.h"
-#include "region/catalogue_out.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_out.h"
 
 namespace {
 

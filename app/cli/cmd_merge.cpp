@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
-#include "region/catalogue_out.h"
-#include "region/sweep.h"
+#include "catalogue/catalogue_out.h"
+#include "catalogue/sweep.h"
 
 int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
               const std::string& target, bool force) {

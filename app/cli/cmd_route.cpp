@@ -6,7 +6,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
-#include "region/route.h"
+#include "search/route.h"
 #include "universe/records.h"
 
 namespace {

@@ -5,12 +5,12 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
-#include "region/sys_json.h"
-#include "region/world_names.h"
+#include "catalogue/sys_json.h"
+#include "search/world_names.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
 #include "galaxy/locking.h"
-#include "region/sys_json.h"
+#include "catalogue/sys_json.h"
 #include "universe/records.h"
 
 namespace {

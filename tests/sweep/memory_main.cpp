@@ -19,9 +19,9 @@
 #include "app/startup.h"
 #include "base/shutdown.h"
 #include "galaxy/setup.h"
-#include "region/catalogue.h"
-#include "region/near.h"
-#include "region/sphere.h"
+#include "catalogue/catalogue.h"
+#include "search/near.h"
+#include "search/sphere.h"
 #include "tests/sweep/heap_count.h"
 #include "universe/records.h"
 

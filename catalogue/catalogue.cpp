@@ -1,0 +1,425 @@
+// catalogue/catalogue.cpp - the region walk, the worker threads and the
+// reorder window that hands groups to the writer in canonical order.
+//
+// The calling thread walks the region in its own universe, in byte order of
+// the node names, and turns each node into tasks: the node's own systems, and
+// for the region's top node also the systems it took over, one task per
+// ancestor that created them. Packed names are prefix-free in a useful way:
+// below a node with an even number of path digits (an odd level), every name
+// of a grandchild's subtree starts with the grandchild's name, and no child's
+// name is a prefix of another item's. So the walk sorts a node's children and
+// grandchildren by name and descends into the grandchildren in that order,
+// and the names it emits increase strictly (checked).
+//
+// Workers take tasks, resolve the node in their own universe, lock, describe
+// and release each system. Results wait in a window of at most `window`
+// groups until every earlier one is written.
+#include "catalogue/catalogue.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "base/digest.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "galaxy/sector.h"
+#include "galaxy/sector_release.h"
+#include "galaxy/setup.h"
+#include "catalogue/sys_json.h"
+#include "universe/codes.h"
+
+namespace {
+
+void cat_universe(univ_rec& u, const cat_options& opt) {
+  u.seed = -1;  // so that the seed is never skipped
+  univ_create(&u, opt.univ_seed);
+  univ_setgal(&u, opt.galaxy);
+}
+
+// One unit of work: the systems created at level `creator_lv` listed by the
+// node `path` (its own systems when creator_lv is its level).
+struct cat_task {
+  int64_t seq{};
+  std::string path;     // packed name of the node to resolve
+  int32_t creator_lv{};
+  std::string creator;  // packed name of the creating node
+  double fraction{};    // share of the walk done when the task was made
+};
+
+// Frees every subtree off the path to `name`, so that a worker's tree holds
+// the path and the children of the nodes on it.
+void prune_to(galaxyrec* g, const std::string& name) {
+  const std::string digits = code_unpack(name);
+  qtrnode* n = g->root.get();
+  for (size_t i = 1; n && i < digits.size(); ++i) {
+    const int32_t d = digits[i] - '0';
+    for (int32_t c = 0; c < 8; ++c)
+      if (c != d && n->sub[c]) qtr_release(n->sub[c].get(), g);
+    n = n->sub[d].get();
+  }
+}
+
+cat_group run_task(univ_rec& u, const cat_task& t, bool bodies) {
+  galaxyrec* g = u.curgal;
+  prune_to(g, t.path);
+  qtrnode* n = qtr_find(g, t.path);
+  if (!n) throw std::runtime_error("node " + t.path + " not found again");
+  cat_group grp;
+  grp.node = t.creator;
+  grp.lv = t.creator_lv;
+  dig_state d;
+  dig_begin(&d);
+  for (int32_t i = 0; i < n->syscnt; ++i) {
+    sysrec* s = n->sys[i].sys;
+    if (!s->node || s->node->lv != t.creator_lv) continue;
+    sys_lock(s);
+    cat_system cs;
+    cs.code = s->name;
+    cs.index = s->ent;
+    cs.id = s->id;
+    cs.pos = s->pos;
+    cs.json = sys_json_text(*s);
+    cs.plncnt = s->plncnt;
+    cs.pmcnt = s->pmcnt;
+    cs.bodycnt = s->bodycnt;
+    cs.starcnt = s->starcnt;
+    if (bodies) {
+      cs.star = s->star;
+      cs.plns = std::move(s->plns);
+    }
+    sys_unlock(s);
+    grp.systems.push_back(std::move(cs));
+  }
+  // Inherited entries keep their creator's list order; sorted all the same.
+  std::stable_sort(grp.systems.begin(), grp.systems.end(),
+                   [](const cat_system& a, const cat_system& b) { return a.index < b.index; });
+  for (const cat_system& cs : grp.systems) {
+    dig_add(&d, cs.json);
+    dig_add(&d, "\n");
+  }
+  grp.digest = dig_hex(&d);
+  return grp;
+}
+
+// The hand-over between the walk, the workers and the writer.
+struct cat_shared {
+  std::mutex m;
+  std::condition_variable work;  // a task queued, or quit
+  std::condition_variable done;  // a result ready, or a worker failed
+  std::deque<cat_task> queue;
+  std::map<int64_t, cat_group> results;
+  std::map<int64_t, double> fractions;
+  bool quit = false;
+  bool failed = false;
+  std::string reason;
+};
+
+void worker_main(cat_shared* sh, const cat_options* opt) {
+  try {
+    univ_rec own;
+    const bool kept = opt->work_univ && opt->jobs <= 1;
+    if (!kept) cat_universe(own, *opt);
+    univ_rec& u = kept ? *opt->work_univ : own;
+    for (;;) {
+      cat_task t;
+      {
+        std::unique_lock<std::mutex> lk(sh->m);
+        sh->work.wait(lk, [&] { return sh->quit || !sh->queue.empty(); });
+        if (sh->quit) return;
+        t = std::move(sh->queue.front());
+        sh->queue.pop_front();
+      }
+      cat_group g = run_task(u, t, opt->bodies);
+      std::lock_guard<std::mutex> lk(sh->m);
+      sh->results.emplace(t.seq, std::move(g));
+      sh->fractions.emplace(t.seq, t.fraction);
+      sh->done.notify_all();
+    }
+  } catch (const std::exception& e) {
+    std::lock_guard<std::mutex> lk(sh->m);
+    sh->failed = true;
+    sh->reason = e.what();
+    sh->done.notify_all();
+  }
+}
+
+// Thrown out of the walk to end it early; the status says why.
+struct cat_abort {
+  cat_status status;
+};
+
+// The calling thread's side: queues tasks, writes results in order.
+struct cat_writer {
+  cat_shared* sh{};
+  const cat_options* opt{};
+  cat_sink* sink{};
+  int64_t window = 1;
+  int64_t next_seq = 0;
+  int64_t next_write = 0;
+  cat_result* res{};
+  dig_state digest;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point shown = start;
+  cat_progress prog;
+
+  void report(bool force) {
+    if (!opt->progress) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && now - shown < std::chrono::milliseconds(250)) return;
+    shown = now;
+    prog.seconds = std::chrono::duration<double>(now - start).count();
+    opt->progress(opt->progress_ctx, prog);
+  }
+
+  // Writes every result that is next in order; with `block`, waits for one.
+  void drain(bool block) {
+    for (;;) {
+      cat_group g;
+      double fraction = 0;
+      {
+        std::unique_lock<std::mutex> lk(sh->m);
+        for (;;) {
+          if (opt->stop && opt->stop->load()) throw cat_abort{cat_status::stopped};
+          if (sh->failed) throw cat_abort{cat_status::worker_failed};
+          if (sh->results.count(next_write) || !block) break;
+          sh->done.wait_for(lk, std::chrono::milliseconds(100));
+          lk.unlock();
+          report(false);
+          lk.lock();
+        }
+        auto it = sh->results.find(next_write);
+        if (it == sh->results.end()) return;
+        g = std::move(it->second);
+        sh->results.erase(it);
+        fraction = sh->fractions[next_write];
+        sh->fractions.erase(next_write);
+      }
+      ++next_write;
+      block = false;
+      if (!g.systems.empty()) {
+        if (!sink->group(sink->ctx, g)) throw cat_abort{cat_status::sink_failed};
+        dig_add(&digest, cat_digest_line(g));
+        res->count += static_cast<int64_t>(g.systems.size());
+        res->groups += 1;
+      }
+      prog.nodes += 1;
+      prog.systems += static_cast<int64_t>(g.systems.size());
+      prog.fraction = fraction;
+      report(false);
+    }
+  }
+
+  void push(cat_task t) {
+    while (next_seq - next_write >= window) drain(true);
+    t.seq = next_seq++;
+    {
+      std::lock_guard<std::mutex> lk(sh->m);
+      sh->queue.push_back(std::move(t));
+    }
+    sh->work.notify_one();
+    drain(false);
+  }
+
+  void finish() {
+    while (next_write < next_seq) drain(true);
+  }
+};
+
+// One level of the walk: how many of its items are done, for the estimate.
+struct walk_frame {
+  int64_t done = 0, total = 1;
+};
+
+// An item of a node's ordered walk: a node emitted alone, or a subtree.
+struct walk_item {
+  std::string name;
+  qtrnode* node;
+  bool subtree;
+};
+
+struct cat_walk {
+  galaxyrec* g;
+  int32_t limit_lv;      // nodes above this level are split
+  cat_writer* w;
+  std::string top;       // the region's node
+  std::vector<cat_task> ancestors;  // groups of systems the top took over, by name
+  size_t next_ancestor = 0;
+  std::string last;      // the last name emitted
+  std::vector<walk_frame> frames;
+
+  double fraction() const {
+    double f = 0, scale = 1;
+    for (const walk_frame& fr : frames) {
+      f += scale * static_cast<double>(fr.done) / static_cast<double>(fr.total);
+      scale /= static_cast<double>(fr.total);
+    }
+    return f;
+  }
+
+  void emit_task(cat_task t) {
+    if (!last.empty() && !(last < t.creator))
+      throw std::logic_error("region walk out of order at " + t.creator);
+    last = t.creator;
+    t.fraction = fraction();
+    w->push(std::move(t));
+  }
+
+  // The node's own systems, after the ancestors' groups whose names come first.
+  void emit(const qtrnode* n) {
+    while (next_ancestor < ancestors.size() && ancestors[next_ancestor].creator < n->name)
+      emit_task(ancestors[next_ancestor++]);
+    emit_task(cat_task{0, n->name, n->lv, n->name, 0});
+  }
+
+  // True when the node's children belong to the region (split now if need be).
+  bool expand(qtrnode* n) {
+    if (n->lv >= limit_lv) return false;
+    if (!n->sub[0]) qtr_split(n, g);
+    return n->sub[0] != nullptr;
+  }
+
+  void run_items(std::vector<walk_item>& items) {
+    std::sort(items.begin(), items.end(),
+              [](const walk_item& a, const walk_item& b) { return a.name < b.name; });
+    frames.push_back(walk_frame{0, static_cast<int64_t>(items.size())});
+    for (const walk_item& it : items) {
+      if (it.subtree) visit_pair(it.node);
+      else emit(it.node);
+      frames.back().done += 1;
+    }
+    frames.pop_back();
+  }
+
+  // A node with an even number of path digits: its name is a prefix of every
+  // name below it, so it comes first, then its children and grandchildren's
+  // subtrees by name.
+  void visit_pair(qtrnode* x) {
+    emit(x);
+    std::vector<walk_item> items;
+    if (expand(x)) {
+      for (auto& c : x->sub) {
+        items.push_back(walk_item{c->name, c.get(), false});
+        if (expand(c.get()))
+          for (auto& gc : c->sub) items.push_back(walk_item{gc->name, gc.get(), true});
+      }
+    }
+    run_items(items);
+    qtr_release(x, g);
+  }
+
+  // A top node with an odd number of path digits: its name ends in the half
+  // symbol and sorts among its children's subtrees.
+  void visit_odd(qtrnode* x) {
+    std::vector<walk_item> items{walk_item{x->name, x, false}};
+    if (expand(x))
+      for (auto& c : x->sub) items.push_back(walk_item{c->name, c.get(), true});
+    run_items(items);
+    qtr_release(x, g);
+  }
+
+  void run(qtrnode* x) {
+    // The systems the top took over, one group per creating ancestor.
+    std::map<std::string, int32_t> creators;
+    for (int32_t i = 0; w->opt->inherited && i < x->inhcnt; ++i) {
+      const qtrnode* c = x->sys[i].sys->node;
+      if (c && c != x) creators.emplace(c->name, c->lv);
+    }
+    for (const auto& [name, lv] : creators) ancestors.push_back(cat_task{0, x->name, lv, name, 0});
+    if (code_unpack(x->name).size() % 2 == 0) visit_pair(x);
+    else visit_odd(x);
+    while (next_ancestor < ancestors.size()) emit_task(ancestors[next_ancestor++]);
+  }
+};
+
+}  // namespace
+
+std::string cat_digest_line(const cat_group& g) {
+  return g.node + " " + std::to_string(g.systems.size()) + " " + g.digest + "\n";
+}
+
+cat_meta cat_run_meta(const cat_options& opt, const cat_result& r, int32_t depth) {
+  cat_meta m;
+  m.version = KESH_VERSION;
+  m.univ_seed = opt.univ_seed;
+  m.galaxy = opt.galaxy;
+  m.region = r.node;
+  m.depth = depth;
+  m.count = r.count;
+  m.digest = r.digest;
+  return m;
+}
+
+void cat_univ_setup(univ_rec* u, const cat_options& opt) { cat_universe(*u, opt); }
+
+std::string cat_node_name(const cat_options& opt, const std::string& text) {
+  univ_rec u;
+  cat_universe(u, opt);
+  const qtrnode* n = qtr_find_text(u, text);
+  return n ? n->name : std::string();
+}
+
+cat_result cat_run(const std::string& node_text, int32_t depth, const cat_options& opt,
+                   cat_sink* sink) {
+  cat_result res;
+  univ_rec own;
+  if (!opt.walk_univ) cat_universe(own, opt);
+  univ_rec& u = opt.walk_univ ? *opt.walk_univ : own;
+  qtrnode* top = qtr_find_text(u, node_text);
+  if (!top) {
+    res.status = cat_status::no_node;
+    return res;
+  }
+  if (opt.walk_univ) prune_to(u.curgal, top->name);  // what earlier runs left
+  res.node = top->name;
+  res.lv = top->lv;
+
+  cat_shared sh;
+  const int32_t jobs = std::clamp(opt.jobs, 1, cat_max_jobs);
+  std::vector<std::thread> threads;
+  auto stop_workers = [&] {
+    {
+      std::lock_guard<std::mutex> lk(sh.m);
+      sh.quit = true;
+    }
+    sh.work.notify_all();
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+  };
+
+  cat_writer w;
+  w.sh = &sh;
+  w.opt = &opt;
+  w.sink = sink;
+  w.window = 2 * jobs + 2;
+  w.res = &res;
+  dig_begin(&w.digest);
+  cat_walk walk{u.curgal, std::min(top->lv + std::clamp(depth, 0, cat_max_depth), gal_maxlv), &w,
+                top->name, {}, 0, {}, {}};
+  try {
+    for (int32_t i = 0; i < jobs; ++i) threads.emplace_back(worker_main, &sh, &opt);
+    walk.run(top);
+    w.finish();
+    w.prog.fraction = 1;
+    w.report(true);
+    res.digest = dig_hex(&w.digest);
+  } catch (const cat_abort& a) {
+    res.status = a.status;
+  } catch (const std::exception& e) {
+    res.status = cat_status::worker_failed;
+    std::lock_guard<std::mutex> lk(sh.m);
+    sh.reason = e.what();
+  }
+  stop_workers();
+  if (res.status != cat_status::done) {
+    dig_hex(&w.digest);  // releases the running digest
+    res.reason = sh.reason;
+  }
+  return res;
+}

@@ -1,0 +1,114 @@
+// catalogue/catalogue_csv.cpp - the CSV catalogue: a directory with one file
+// per table (systems.csv, stars.csv, bodies.csv, meta.csv), a header line
+// of column names, RFC 4180 quoting, reals in their shortest round-trip form.
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_out.h"
+
+struct cat_csv {
+  FILE* f[cat_table_count]{};
+  std::vector<cat_row> rows[3];
+  std::string line;
+  std::string* reason = nullptr;  // where the group being written reports
+};
+
+namespace {
+
+void append_cell(std::string& line, const cat_value& v) {
+  char buf[40];
+  switch (v.kind) {
+    case cat_value::null_v: break;
+    case cat_value::int_v: line += std::to_string(v.i); break;
+    case cat_value::real_v: {
+      auto res = std::to_chars(buf, buf + sizeof buf, v.r);
+      line.append(buf, res.ptr);
+      break;
+    }
+    case cat_value::text_v:
+      if (v.t.find_first_of(",\"\r\n") == std::string::npos) {
+        line += v.t;
+      } else {
+        line += '"';
+        for (char ch : v.t) {
+          if (ch == '"') line += '"';
+          line += ch;
+        }
+        line += '"';
+      }
+      break;
+  }
+}
+
+bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
+  c->line.clear();
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) c->line += ',';
+    append_cell(c->line, row[i]);
+  }
+  c->line += "\r\n";
+  if (std::fwrite(c->line.data(), 1, c->line.size(), c->f[table]) != c->line.size()) {
+    *reason = std::string("CSV: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
+  auto* c = new cat_csv;
+  for (int32_t t = 0; t < cat_table_count; ++t) {
+    const cat_table& def = cat_table_def(t);
+    const std::string path = dir + "/" + def.name + ".csv";
+    c->f[t] = std::fopen(path.c_str(), "wb");
+    cat_row header;
+    for (const cat_column& col : def.columns) {
+      cat_value v;
+      v.kind = cat_value::text_v;
+      v.t = col.name;
+      header.push_back(v);
+    }
+    if (!c->f[t]) *reason = path + ": " + std::strerror(errno);
+    if (!c->f[t] || !write_row(c, t, header, reason)) {
+      cat_csv_close(c);
+      return nullptr;
+    }
+  }
+  return c;
+}
+
+bool cat_csv_group(cat_csv* c, const cat_group& g, std::string* reason) {
+  c->reason = reason;
+  return cat_group_rows(g, c->rows, [](void* ctx, int32_t t, const cat_row& row) {
+    auto* csv = static_cast<cat_csv*>(ctx);
+    return write_row(csv, t, row, csv->reason);
+  }, c);
+}
+
+bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason) {
+  for (const cat_row& row : cat_meta_rows(m))
+    if (!write_row(c, ct_meta, row, reason)) return false;
+  for (FILE*& f : c->f) {
+    const bool ok = std::fflush(f) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(f) == 0;
+    f = nullptr;
+    if (!ok || !closed) {
+      *reason = std::string("CSV: ") + std::strerror(ok ? errno : err);
+      return false;
+    }
+  }
+  return true;
+}
+
+void cat_csv_close(cat_csv* c) {
+  if (!c) return;
+  for (FILE* f : c->f)
+    if (f) std::fclose(f);
+  delete c;
+}

@@ -1,0 +1,55 @@
+// catalogue/catalogue_out.h - writing a catalogue so that it is never lost
+// half-way: everything goes to a temporary beside the target (a file, or a
+// directory for CSV), which is renamed to the target only when complete.
+// Any failure leaves the target as it was and removes the temporary.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "catalogue/catalogue_rows.h"
+
+struct cat_group;
+
+enum class cat_format { sqlite, jsonl, csv };
+
+// Reads "sqlite", "jsonl" or "csv"; false for anything else.
+bool cat_format_parse(const std::string& text, cat_format* f);
+
+struct cat_out_state;  // the format's own handles
+
+struct cat_out {
+  cat_format format = cat_format::sqlite;
+  std::string target;  // the path the catalogue gets when complete
+  std::string temp;    // where it is written until then
+  std::string reason;  // why the last operation failed
+  std::unique_ptr<cat_out_state> st;
+  cat_out();
+  ~cat_out();  // discards an uncommitted temporary
+};
+
+// Creates the temporary beside `target`; false (with the reason) when the
+// target exists and `force` is not set, or when nothing can be created there.
+bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool force);
+// Adds a group's systems; false on a write error (disk full and the like).
+bool cat_out_group(cat_out* o, const cat_group& g);
+// SQLite only: adds every data row of another catalogue file (a shard).
+bool cat_out_append(cat_out* o, const std::string& catalogue);
+// Writes the meta data, closes and renames the temporary to the target
+// (replacing it, with force); false on failure, the temporary then removed.
+bool cat_out_commit(cat_out* o, const cat_meta& m);
+// Removes the temporary; the target stays as it was.
+void cat_out_discard(cat_out* o);
+
+// The format writers behind cat_out (catalogue_sqlite.cpp, catalogue_csv.cpp).
+struct cat_sqlite;
+cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason);
+bool cat_sqlite_group(cat_sqlite* db, const cat_group& g, std::string* reason);
+bool cat_sqlite_append(cat_sqlite* db, const std::string& path, std::string* reason);
+bool cat_sqlite_finish(cat_sqlite* db, const cat_meta& m, std::string* reason);
+void cat_sqlite_close(cat_sqlite* db);
+
+struct cat_csv;
+cat_csv* cat_csv_open(const std::string& dir, std::string* reason);
+bool cat_csv_group(cat_csv* c, const cat_group& g, std::string* reason);
+bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason);
+void cat_csv_close(cat_csv* c);

@@ -1,0 +1,50 @@
+// catalogue/catalogue_rows.h - the tables of a catalogue (systems, stars,
+// bodies, meta) as columns and rows, shared by the SQLite and CSV writers so
+// both hold the same values under the same names. docs/catalogue.md
+// documents every column.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+// One cell. Reals that were 32-bit in the record hold the double of their
+// shortest text (short_float), so they print short and convert back exactly.
+struct cat_value {
+  enum kind_t : uint8_t { null_v, int_v, real_v, text_v } kind = null_v;
+  int64_t i{};
+  double r{};
+  std::string t;
+};
+
+struct cat_column {
+  const char* name;
+  const char* type;  // SQLite type: INTEGER, REAL or TEXT
+};
+
+enum cat_table_id : int32_t { ct_systems = 0, ct_stars = 1, ct_bodies = 2, ct_meta = 3 };
+constexpr int32_t cat_table_count = 4;
+
+struct cat_table {
+  const char* name;
+  std::vector<cat_column> columns;
+  const char* key;                   // the PRIMARY KEY columns
+  std::vector<const char*> indexes;  // column lists worth an index
+};
+
+const cat_table& cat_table_def(int32_t table);
+
+using cat_row = std::vector<cat_value>;
+
+// The rows a system gives each data table (systems: one; stars: one per
+// star; bodies: one per planet, belt and moon), in the tables' column order.
+void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows /* [3] */);
+
+// Hands `row` every row of the group's systems (per system: its systems row,
+// star rows, body rows), using `scratch` [3] as room; false as soon as `row`
+// returns false.
+bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
+                    bool (*row)(void* ctx, int32_t table, const cat_row& r), void* ctx);
+
+std::vector<cat_row> cat_meta_rows(const cat_meta& m);

@@ -1,0 +1,58 @@
+// maps/map_canvas.h - the drawing target of the maps: one set of calls that
+// either draws with the drawing primitives and the built-in font on a surface
+// (for PNG) or appends the same shapes as SVG elements, so that both formats
+// show the same content from the same layout code. Coordinates are pixels,
+// (0, 0) top-left, as the primitives take them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "images/surface.h"
+
+enum map_format : int32_t { map_fmt_none = 0, map_fmt_png = 1, map_fmt_svg = 2 };
+
+// Side lengths a map accepts, pixels (square maps).
+constexpr int32_t map_size_min = 480;
+constexpr int32_t map_size_max = 4096;
+constexpr int32_t map_size_default = 800;
+
+struct map_canvas {
+  map_format fmt = map_fmt_none;
+  int32_t width = 0;
+  int32_t height = 0;
+  typspr pic;       // the picture (PNG); no pixels for SVG
+  std::string svg;  // the document body so far (SVG)
+};
+
+// The format a file name asks for by its extension (".png" or ".svg", ASCII
+// case ignored); map_fmt_none for any other.
+map_format map_format_of(const std::string& path);
+
+// A canvas of w x h pixels filled with the background colour.
+void mc_begin(map_canvas& c, map_format fmt, int32_t w, int32_t h, uint32_t background);
+
+// Filled rectangle, corners inclusive as g32_fill takes them (x2 >= x1, y2 >= y1).
+void mc_fill(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+// One-pixel outline of the rectangle with those corners.
+void mc_frame(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+void mc_line(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+// Circle outline of radius r; filled disc of radius r (r = 0: one pixel).
+void mc_circle(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour);
+void mc_disc(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour);
+// Text in the built-in font (11-pixel cells) with (x, y) its top-left corner,
+// or centred on x.
+void mc_text(map_canvas& c, int32_t x, int32_t y, const std::string& text, uint32_t colour);
+void mc_text_centred(map_canvas& c, int32_t x, int32_t y, const std::string& text,
+                     uint32_t colour);
+// A w x h block of packed colours (row by row) placed at (x, y). SVG gets it
+// as rectangles of cell x cell pixels (each the colour of its top-left
+// pixel), runs of equal colour along a row joined into one.
+void mc_raster(map_canvas& c, int32_t x, int32_t y, int32_t w, int32_t h,
+               const std::vector<uint32_t>& px, int32_t cell);
+
+// The finished file: PNG bytes or the SVG document.
+enum map_save_result : int32_t { map_saved = 0, map_exists = 1, map_unwritable = 2 };
+// Writes the canvas to path whole or not at all: into a temporary file
+// beside it, then renamed over it. An existing path is kept unless force.
+map_save_result mc_save(const map_canvas& c, const std::string& path, bool force);

@@ -1,0 +1,154 @@
+// maps/map_draw.cpp - projection, star colours, scale bar and labels of the maps.
+#include "maps/map_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "generation/star_names.h"
+#include "graphics/font.h"
+#include "universe/records.h"
+
+namespace {
+
+struct class_colour {
+  const char* name;
+  uint32_t colour;
+};
+
+// The usual star colours, hot to cool; exotic kinds by their own names.
+constexpr class_colour class_colours[] = {
+    {"O", 0xFF4F6BFFu},          {"B", 0xFF8AA8FFu},        {"A", 0xFFD4E0FFu},
+    {"F", 0xFFFFF6C8u},          {"G", 0xFFFFE640u},        {"K", 0xFFFFA040u},
+    {"M", 0xFFFF4A3Au},          {"Nebula", 0xFFFF70D0u},   {"Pulsar", 0xFF40FFFFu},
+    {"Black hole", 0xFFA050FFu}, {"Quasar", 0xFFB8FF40u},   {"Ion storms", 0xFF30C0A0u},
+    {"Space Rift", 0xFFB0B0B0u},
+};
+constexpr uint32_t other_colour = 0xFF808080u;
+
+constexpr int32_t text_height = 11;  // the font's cell
+
+}  // namespace
+
+long double map_ly_per_unit() { return static_cast<long double>(dist_unit) / light_year; }
+
+int32_t map_px(const map_view& v, long double x) {
+  return v.ox + static_cast<int32_t>(std::llround((x - v.cx) * v.scale));
+}
+
+int32_t map_py(const map_view& v, long double y) {
+  return v.oy - static_cast<int32_t>(std::llround((y - v.cy) * v.scale));
+}
+
+std::string map_star_class(uint8_t kind) {
+  if (kind < kind_names.lo || kind > kind_names.hi || !kind_names[kind][0]) return "other";
+  return kind_names[kind];
+}
+
+uint32_t map_star_colour(uint8_t kind) {
+  const std::string name = map_star_class(kind);
+  for (const class_colour& c : class_colours)
+    if (name == c.name) return c.colour;
+  return other_colour;
+}
+
+const std::vector<uint8_t>& map_legend_kinds() {
+  // One kind of each class (O B A F G K M), then the exotic primaries.
+  static const std::vector<uint8_t> kinds = {13, 11, 1, 3, 5, 6, 7, 15, 16, 17, 18, 19, 22};
+  return kinds;
+}
+
+int32_t map_dot_radius(int32_t nstars) { return 2 + std::clamp(nstars, 1, 3); }
+
+void map_dot(map_canvas& c, int32_t x, int32_t y, int32_t nstars, uint8_t primary, bool habitable) {
+  const int32_t r = map_dot_radius(nstars);
+  mc_disc(c, x, y, r, map_star_colour(primary));
+  if (habitable) mc_circle(c, x, y, r + 3, map_ring);
+}
+
+int32_t map_legend(map_canvas& c, int32_t x, int32_t y, const std::vector<uint8_t>& shown) {
+  mc_text(c, x, y, "primary star", map_ink);
+  y += 18;
+  for (uint8_t kind : map_legend_kinds()) {
+    if (std::find(shown.begin(), shown.end(), kind) == shown.end()) continue;
+    mc_disc(c, x + 5, y + 5, 4, map_star_colour(kind));
+    mc_text(c, x + 16, y, map_star_class(kind), map_ink);
+    y += 16;
+  }
+  y += 8;
+  mc_text(c, x, y, "stars", map_ink);
+  y += 18;
+  for (int32_t n = 1; n <= 3; ++n) {
+    mc_disc(c, x + 5, y + 5, map_dot_radius(n), map_dim);
+    mc_text(c, x + 16, y, std::to_string(n), map_ink);
+    y += 16;
+  }
+  y += 8;
+  mc_disc(c, x + 5, y + 5, map_dot_radius(1), map_dim);
+  mc_circle(c, x + 5, y + 5, map_dot_radius(1) + 3, map_ring);
+  mc_text(c, x + 16, y, "habitable", map_ink);
+  mc_text(c, x + 16, y + 12, "world", map_ink);
+  return y + 30;
+}
+
+int32_t map_scale_bar(map_canvas& c, const map_view& v, int32_t x, int32_t y, int32_t max_px) {
+  const long double px_per_ly = v.scale / map_ly_per_unit();
+  long double len = 1;
+  while (len * 10 * px_per_ly <= max_px) len *= 10;
+  while (len * px_per_ly > max_px && len > 1e-6L) len /= 10;
+  for (int32_t m : {5, 2})
+    if (len * m * px_per_ly <= max_px) {
+      len *= m;
+      break;
+    }
+  const int32_t w = static_cast<int32_t>(std::llround(len * px_per_ly));
+  mc_line(c, x, y, x + w, y, map_ink);
+  mc_line(c, x, y - 4, x, y + 4, map_ink);
+  mc_line(c, x + w, y - 4, x + w, y + 4, map_ink);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6Lg ly", len);
+  mc_text_centred(c, x + w / 2, y - 16, buf, map_ink);
+  return w;
+}
+
+void map_labels_begin(map_labels& l, int32_t width, int32_t height) {
+  l.width = width;
+  l.height = height;
+  l.taken.assign(static_cast<size_t>(width) * height, 0);
+}
+
+bool map_free(const map_labels& l, const map_box& b) {
+  if (b.x1 < 0 || b.y1 < 0 || b.x2 >= l.width || b.y2 >= l.height) return false;
+  for (int32_t y = b.y1; y <= b.y2; ++y)
+    for (int32_t x = b.x1; x <= b.x2; ++x)
+      if (l.taken[static_cast<size_t>(y) * l.width + x]) return false;
+  return true;
+}
+
+void map_take(map_labels& l, map_box b) {
+  b.x1 = std::max(b.x1, 0);
+  b.y1 = std::max(b.y1, 0);
+  b.x2 = std::min(b.x2, l.width - 1);
+  b.y2 = std::min(b.y2, l.height - 1);
+  for (int32_t y = b.y1; y <= b.y2; ++y)
+    for (int32_t x = b.x1; x <= b.x2; ++x) l.taken[static_cast<size_t>(y) * l.width + x] = 1;
+}
+
+bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int32_t y,
+               int32_t r, const std::string& text, uint32_t colour) {
+  const int32_t w = text_width(text);
+  const map_box places[] = {
+      {x + r + 3, y - 5, x + r + 2 + w, y + 5},
+      {x - r - 3 - w, y - 5, x - r - 4, y + 5},
+      {x - w / 2, y - r - 2 - text_height, x - w / 2 + w - 1, y - r - 3},
+      {x - w / 2, y + r + 2, x - w / 2 + w - 1, y + r + 1 + text_height},
+  };
+  for (const map_box& b : places) {
+    if (b.x1 < area.x1 || b.y1 < area.y1 || b.x2 > area.x2 || b.y2 > area.y2) continue;
+    if (!map_free(l, b)) continue;
+    map_take(l, b);
+    mc_text(c, b.x1, b.y1, text, colour);
+    return true;
+  }
+  return false;
+}

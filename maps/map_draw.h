@@ -1,0 +1,65 @@
+// maps/map_draw.h - what the maps share: the projection of galaxy
+// positions on the x-y plane (x to the right, y up the picture), the colours
+// of the star classes, the scale bar in light years, the legend rows and the
+// placing of labels where there is room.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/maths.h"
+#include "maps/map_canvas.h"
+
+constexpr uint32_t map_background = 0xFF05070Fu;  // near-black blue of space
+constexpr uint32_t map_ink = 0xFFE0E0E0u;         // titles, labels, scale
+constexpr uint32_t map_dim = 0xFF707888u;         // grids, frames, secondary text
+constexpr uint32_t map_ring = 0xFF40FF60u;   // the ring of a system with a habitable world
+
+// Light years in one galaxy unit.
+long double map_ly_per_unit();
+
+// Galaxy units (x, y) -> pixels: `centre` lands on (ox, oy), `scale` pixels per unit.
+struct map_view {
+  long double cx = 0, cy = 0;  // galaxy units
+  long double scale = 1;       // pixels per galaxy unit
+  int32_t ox = 0, oy = 0;      // pixel of the centre
+};
+int32_t map_px(const map_view& v, long double x);
+int32_t map_py(const map_view& v, long double y);
+
+// The colour and the legend name of a star kind: the classes O B A F G K M in
+// the usual star colours (blue to red), each exotic kind its own.
+uint32_t map_star_colour(uint8_t kind);
+std::string map_star_class(uint8_t kind);
+// The legend keys in their order: one kind for each class, then the exotic kinds.
+const std::vector<uint8_t>& map_legend_kinds();
+
+// Radius of a system's dot by its number of stars (1 .. 3).
+int32_t map_dot_radius(int32_t nstars);
+// A system's dot: coloured by its primary's kind, sized by its stars, ringed when habitable.
+void map_dot(map_canvas& c, int32_t x, int32_t y, int32_t nstars, uint8_t primary, bool habitable);
+// The legend of the dots (classes, star counts, the ring) from (x, y) down;
+// the kinds of `shown` only, in legend order. Returns the y below it.
+int32_t map_legend(map_canvas& c, int32_t x, int32_t y, const std::vector<uint8_t>& shown);
+
+// A scale bar whose length is a round number of light years (1, 2 or 5 times
+// a power of ten) no longer than max_px, left end at (x, y); returns its width.
+int32_t map_scale_bar(map_canvas& c, const map_view& v, int32_t x, int32_t y, int32_t max_px);
+
+// Labels placed only where they overlap nothing placed before: a mask of
+// the pixels taken so far.
+struct map_box {
+  int32_t x1, y1, x2, y2;  // inclusive
+};
+struct map_labels {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> taken;  // width x height, 1 where taken
+};
+void map_labels_begin(map_labels& l, int32_t width, int32_t height);
+bool map_free(const map_labels& l, const map_box& b);  // false also when partly outside
+void map_take(map_labels& l, map_box b);
+// Tries the label right of, left of, above and below a dot of radius r at
+// (x, y), inside the area; draws and takes the first free place. False when
+// none is free.
+bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int32_t y,
+               int32_t r, const std::string& text, uint32_t colour);
