@@ -11,7 +11,7 @@ build=(build-essential cmake pkg-config
 tests=(googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils xauth python3
-  openmpi-bin libopenmpi-dev librsvg2-bin)
+  openmpi-bin libopenmpi-dev librsvg2-bin sqlite3)
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;
