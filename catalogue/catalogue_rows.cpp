@@ -77,13 +77,6 @@ cat_value vtext(std::string t) {
 // Stored as tenths of an AU: the AU as a real (exact to the tenth's double).
 double tenths(int32_t v) { return static_cast<double>(v) / 10.0; }
 
-std::string star_class(const star_record& st, int32_t s) {
-  const uint8_t k = st.kind[s];
-  if (k < 1 || k > 22) return std::string();
-  if (k <= 13) return std::string(kind_names[k]) + std::to_string(st.digit[s]);
-  return kind_names[k];
-}
-
 template <typename T, int LO, int HI>
 std::string joined(const rarr<T, LO, HI>& a, int32_t first, int32_t last) {
   std::string out;
@@ -190,7 +183,7 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
       vtext(s.code), vtext(s.code.substr(0, dot)), vint(s.index), vint(s.id), vreal(s.pos.x),
       vreal(s.pos.y), vreal(s.pos.z), vreal(static_cast<double>(s.pos.x * to_ly)),
       vreal(static_cast<double>(s.pos.y * to_ly)), vreal(static_cast<double>(s.pos.z * to_ly)),
-      vint(st.nstars), vint(st.lifecls), vtext(n ? star_class(st, 1) : std::string()),
+      vint(st.nstars), vint(st.lifecls), vtext(n ? star_class_text(st, 1) : std::string()),
       vint(s.plncnt), vint(s.pmcnt), vint(s.bodycnt), vint(s.starcnt)});
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t np = st.npln[i] > 18 ? 18 : st.npln[i];
@@ -202,7 +195,7 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
     rows[ct_stars].push_back(cat_row{
         vtext(s.code), vint(i), vint(st.kind[i]),
         vtext(st.kind[i] >= 1 && st.kind[i] <= 22 ? kind_names[st.kind[i]] : ""),
-        vint(st.digit[i]), vtext(star_class(st, i)), vfloat(st.mass[i]), vfloat(st.lum[i]),
+        vint(st.digit[i]), vtext(star_class_text(st, i)), vfloat(st.mass[i]), vfloat(st.lum[i]),
         vfloat(st.efflum[i]), vint(st.zin[i]), vint(st.zmid[i]), vint(st.zout[i]),
         vreal(tenths(st.zin[i])), vreal(tenths(st.zmid[i])), vreal(tenths(st.zout[i])),
         i > 1 ? vint(st.sep[i]) : vnull(), i > 1 ? vreal(tenths(st.sep[i])) : vnull(),

@@ -4,6 +4,8 @@
 // Every table is indexed from 1 by the stored 8-bit value (no range check:
 // the generators only store values in range).
 #pragma once
+#include <string>
+
 #include "universe/records.h"
 
 // Star kinds 1 .. 22; 20 and 21 are report headings, 14 is empty.
@@ -159,3 +161,13 @@ inline constexpr rarr<double, 1, 11> belt_width = {{
     5.0,   // 10
     10.0,  // 11
 }};
+
+// The class of star `s` (1 .. 3) of a system as people write it: the
+// spectral kinds with their subclass digit ("G2", "M5"), the others by name
+// alone ("Black hole", "Nebula"); "" for a kind out of range.
+inline std::string star_class_text(const star_record& st, int32_t s) {
+  const uint8_t k = st.kind[s];
+  if (k < kind_names.lo || k > kind_names.hi) return std::string();
+  if (k <= 13) return std::string(kind_names[k]) + std::to_string(st.digit[s]);
+  return kind_names[k];
+}

@@ -57,7 +57,7 @@ double visit(void* ctx, sysrec* sys, double dist) {
     if (s.filtered || s.habitable) {
       sysrec* l = sys_lock(sys);
       if (s.filtered) {
-        it.worlds = world_passing(*s.filter, *l);
+        it.worlds = world_passing(*s.filter, *l, &it.world_types);
         pass = !it.worlds.empty();
       }
       if (s.habitable) it.habitable = world_some_habitable(*l);

@@ -24,6 +24,7 @@ struct near_item {
   uint8_t primary{};                // kind of the primary star
   bool habitable{};                 // has a habitable world; set only when asked for
   std::vector<std::string> worlds;  // display names of the passing worlds; empty without a filter
+  std::vector<uint8_t> world_types; // their types (world_record.typ), in the same order
 };
 
 // True for a radius the search accepts: a finite number in (0, near_max_radius].

@@ -69,15 +69,20 @@ bool world_passes(const world_filter& f, const star_record& star, const world_re
   return true;
 }
 
-std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys) {
+std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys,
+                                       std::vector<uint8_t>* types) {
   std::vector<std::string> names;
+  auto take = [&](const world_record& w, std::string name) {
+    names.push_back(std::move(name));
+    if (types) types->push_back(w.typ);
+  };
   const int32_t n = static_cast<int32_t>(sys.plns.size());
   for (int32_t p = 0; p < n; ++p)
-    if (world_passes(f, sys.star, sys.plns[p])) names.push_back(numeral(p));
+    if (world_passes(f, sys.star, sys.plns[p])) take(sys.plns[p], numeral(p));
   for (int32_t p = 0; p < n; ++p) {
     const amrec& moons = sys.plns[p].moons;
     for (int32_t k = 0; k < static_cast<int32_t>(moons.size()); ++k)
-      if (world_passes(f, sys.star, moons[k])) names.push_back(numeral(p) + " " + numeral(k));
+      if (world_passes(f, sys.star, moons[k])) take(moons[k], numeral(p) + " " + numeral(k));
   }
   return names;
 }

@@ -36,6 +36,8 @@ bool world_passes(const world_filter& f, const star_record& star, const world_re
 // planet. A planet is named by the numeral of its index ("Una", "Dua", ...),
 // a moon by its planet's numeral, a space and its own numeral ("Una Tria");
 // belts and rings, which the viewer does not draw, are named the same way.
-std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys);
+// `types`, when given, gets each passing world's type beside its name.
+std::vector<std::string> world_passing(const world_filter& f, const sysrec& sys,
+                                       std::vector<uint8_t>* types = nullptr);
 // True when a locked system has a world of a habitable type.
 bool world_some_habitable(const sysrec& sys);

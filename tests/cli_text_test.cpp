@@ -13,3 +13,46 @@ TEST(CliText, Windows1251BecomesUtf8) {
   };
   for (auto c : cases) EXPECT_EQ(cli_utf8(c.in), c.want) << c.in;
 }
+
+#include <sstream>
+
+#include "app/cli/cli.h"
+
+// The heading of `near` says what the list counts: all systems in the
+// radius, or the nearest N when --limit cut the list; one system is singular.
+TEST(CliText, NearHeadingCountsWhatItLists) {
+  struct {
+    double radius;
+    int64_t limit;
+    bool habitable;
+    const char* heading;
+  } cases[] = {
+      {0.1, 0, false, "0 systems within 0.1 ly of 2Abcqc3BOx42"},
+      {0.4, 0, false, "1 system within 0.4 ly of 2Abcqc3BOx42"},
+      {3, 0, false, "18 systems within 3 ly of 2Abcqc3BOx42"},
+      {3, 5, false, "the nearest 5 systems within 3 ly of 2Abcqc3BOx42 (--limit 5)"},
+      {3, 50, false, "18 systems within 3 ly of 2Abcqc3BOx42"},  // the limit cut nothing
+      {5, 2, true, "the nearest 2 systems with a matching world within 5 ly of 2Abcqc3BOx42 (--limit 2)"},
+  };
+  for (const auto& c : cases) {
+    cli_near_args args;
+    args.code = "2Abcqc3BOx42";
+    args.radius = c.radius;
+    args.limit = c.limit;
+    args.filter.habitable = c.habitable;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli_near(out, err, args), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string heading, columns, first;
+    std::getline(lines, heading);
+    EXPECT_EQ(heading, c.heading);
+    if (std::getline(lines, columns)) {
+      EXPECT_NE(columns.find("distance  system"), std::string::npos) << columns;
+      EXPECT_EQ(columns.find("worlds (type)") != std::string::npos, c.habitable) << columns;
+      std::getline(lines, first);
+      if (c.habitable) {
+        EXPECT_NE(first.find(" ("), std::string::npos) << "a world without its type: " << first;
+      }
+    }
+  }
+}

@@ -1,11 +1,14 @@
 // app/cli/cmd_near.cpp - `kesh-cli near CODE`: every system within a radius,
 // nearest first, optionally those with worlds that pass a filter.
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
+#include "generation/star_names.h"
 #include "search/near.h"
 #include "universe/records.h"
 
@@ -31,16 +34,38 @@ void write_json(std::ostream& out, const sysrec& from, double radius, bool filte
   out << j.dump() << "\n";
 }
 
-void write_text(std::ostream& out, const sysrec& from, double radius,
+// "1 system", "6 systems".
+std::string systems_counted(size_t n) {
+  return std::to_string(n) + (n == 1 ? " system" : " systems");
+}
+
+// The heading says what the list counts: every system in the radius, or
+// with --limit the nearest N when the limit cut the list.
+void write_text(std::ostream& out, const sysrec& from, const cli_near_args& args,
                 const std::vector<near_item>& items) {
-  out << items.size() << " systems within " << radius << " ly of " << from.name << "\n";
+  const bool filtered = world_filter_set(args.filter);
+  const bool cut = args.limit > 0 && static_cast<int64_t>(items.size()) == args.limit;
+  std::ostringstream within;
+  within << " within " << args.radius << " ly of " << from.name;
+  if (cut) out << "the nearest ";
+  out << systems_counted(items.size()) << (filtered ? " with a matching world" : "") << within.str();
+  if (cut) out << " (--limit " << args.limit << ")";
+  out << "\n";
+  if (items.empty()) return;
+  size_t width = 6;  // "system"
+  for (const near_item& it : items) width = std::max(width, it.code.size());
+  char line[160];
+  std::snprintf(line, sizeof line, "%13s  %-*s  %s%s\n", "distance", static_cast<int>(width), "system",
+                "stars", filtered ? "  worlds (type)" : "");
+  out << line;
   for (const near_item& it : items) {
-    char dist[48];
-    std::snprintf(dist, sizeof dist, "%10.3f ly", it.dist);
-    out << dist << "  " << it.code << "  " << int32_t(it.nstars) << (it.nstars == 1 ? " star" : " stars");
+    std::snprintf(line, sizeof line, "%10.3f ly  %-*s  %5d", it.dist, static_cast<int>(width),
+                  it.code.c_str(), int32_t(it.nstars));
+    out << line;
     const char* sep = "  ";
-    for (const std::string& w : it.worlds) {
-      out << sep << w;
+    for (size_t k = 0; k < it.worlds.size(); ++k) {
+      out << sep << it.worlds[k];
+      if (k < it.world_types.size()) out << " (" << type_names[it.world_types[k]] << ")";
       sep = ", ";
     }
     out << "\n";
@@ -64,6 +89,6 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   const std::vector<near_item> items =
       near_search(univ.curgal, from, args.radius, args.filter, args.limit);
   if (args.json) write_json(out, *from, args.radius, world_filter_set(args.filter), items);
-  else write_text(out, *from, args.radius, items);
+  else write_text(out, *from, args, items);
   return 0;
 }

@@ -65,10 +65,12 @@ void write_json(std::ostream& out, const sysrec& sys, const std::vector<orbit_el
   out << "]\n";
 }
 
-void write_table(std::ostream& out, const sysrec& sys, double t, const std::vector<orbit_elements>& els) {
+void write_table(std::ostream& out, const sysrec& sys, double t, bool given,
+                 const std::vector<orbit_elements>& els) {
   constexpr const char* kinds[] = {"star", "planet", "moon"};
   char line[320];
-  out << cli_utf8(sys.name) << " at t = " << num(t) << " s: " << sys.objcnt
+  out << cli_utf8(sys.name) << " at t = " << num(t) << " s"
+      << (given ? "" : " (the viewer's start time; --time sets another)") << ": " << sys.objcnt
       << " display objects (ecc*, a*, incl*: the osculating orbit round the parent)\n";
   std::snprintf(line, sizeof line, "%3s %-6s %-24s %6s %12s %12s %12s %10s %9s %12s %10s %9s\n", "#", "kind",
                 "name", "parent", "x (AU)", "y (AU)", "z (AU)", "v (km/s)", "ecc*", "a* (AU)", "incl*(deg)",
@@ -131,7 +133,7 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
     return 1;
   }
   if (json) write_json(out, *sys, els);
-  else write_table(out, *sys, t, els);
+  else write_table(out, *sys, t, time.has_value(), els);
   sys_unlock(sys);
   return 0;
 }

@@ -26,10 +26,14 @@ void write_json(std::ostream& out, const cli_route_args& args, const route_resul
 void write_text(std::ostream& out, const cli_route_args& args, const route_result& r) {
   char total[48];
   std::snprintf(total, sizeof total, "%.3f", r.stops.back().total);
-  out << r.stops.size() - 1 << " jumps of at most " << args.jump << " ly, " << total
-      << " ly in all (" << r.expanded << " systems explored)\n";
+  const size_t jumps = r.stops.size() - 1;
+  out << jumps << (jumps == 1 ? " jump" : " jumps") << " of at most " << args.jump << " ly, "
+      << total << " ly in all (" << r.expanded << (r.expanded == 1 ? " system" : " systems")
+      << " explored)\n";
+  char line[96];
+  std::snprintf(line, sizeof line, "%13s %13s  %s\n", "jump", "total", "system");
+  out << line;
   for (const route_stop& s : r.stops) {
-    char line[96];
     std::snprintf(line, sizeof line, "%10.3f ly %10.3f ly  ", s.jump, s.total);
     out << line << s.sys->name << "\n";
   }

@@ -1,5 +1,6 @@
 // app/cli/cmd_sector.cpp - `kesh-cli sector NODE [--json]`: the systems a
 // sector node lists, inherited entries first.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <ostream>
@@ -77,8 +78,7 @@ void write_text(std::ostream& out, const qtrnode& node) {
     std::string stars;
     for (int32_t k = 1; k <= st.nstars && k <= 3; ++k) {
       if (k > 1) stars += ", ";
-      stars += kind_names[st.kind[k]];
-      if (st.kind[k] <= 13) stars += std::to_string(st.digit[k]);  // spectral kinds carry a digit
+      stars += star_class_text(st, k);
       stars += " (" + std::to_string(st.kind[k]) + ")";
     }
     std::snprintf(line, sizeof line, "%5d  %-16s %-9s %12d %14.0f %14.0f %14.0f  %s\n", i,
@@ -134,10 +134,16 @@ int cli_sector_children(std::ostream& out, std::ostream& err, const std::string&
                               : "no children: the node is at the deepest level\n");
     return 0;
   }
+  int width = 4;  // "node"
+  for (int32_t i = 0; i < 8; ++i) width = std::max(width, static_cast<int>(node->sub[i]->name.size()));
+  char line[160];
+  std::snprintf(line, sizeof line, "%6s  %-*s  %s\n", "octant", width, "node", "systems");
+  out << line;
   for (int32_t i = 0; i < 8; ++i) {
     const qtrnode& c = *node->sub[i];
-    out << i << "  " << c.name << "  systems " << c.syscnt << " (" << c.inhcnt
-        << " inherited)\n";
+    std::snprintf(line, sizeof line, "%6d  %-*s  %d (%d inherited)\n", i, width, c.name.c_str(),
+                  c.syscnt, c.inhcnt);
+    out << line;
   }
   return 0;
 }

@@ -40,13 +40,14 @@ void write_world(std::ostream& out, const world_record& w) {
 void write_text(std::ostream& out, const sysrec& sys, const std::vector<sys_world_name>& names) {
   const star_record& st = sys.star;
   out << "System " << sys.name << ": id " << sys.id << ", node "
-      << (sys.node ? sys.node->name : std::string()) << ", " << int32_t(st.nstars) << " star(s), "
+      << (sys.node ? sys.node->name : std::string()) << ", " << int32_t(st.nstars)
+      << (st.nstars == 1 ? " star, " : " stars, ")
       << sys.plncnt << " planets and belts, " << sys.pmcnt << " planets, belts and moons\n";
   char pos[100];
   std::snprintf(pos, sizeof pos, "%.17g, %.17g, %.17g", sys.pos.x, sys.pos.y, sys.pos.z);
   out << "Position: " << pos << " galaxy units (500 to the light year)\n";
   for (int32_t i = 1; i <= st.nstars && i <= 3; ++i) {
-    out << "Star " << i << ": " << kind_names[st.kind[i]] << int32_t(st.digit[i]) << " (kind "
+    out << "Star " << i << ": " << star_class_text(st, i) << " (kind "
         << int32_t(st.kind[i]) << "), mass " << st.mass[i] << " solar masses, luminosity "
         << st.lum[i] << " solar (effective " << st.efflum[i] << "), temperate zone "
         << st.zin[i] / 10.0 << " .. " << st.zout[i] / 10.0 << " AU";
