@@ -19,17 +19,31 @@ qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed) {
   return node;
 }
 
+namespace {
+
+// The parts of a system code as the lookup reads them: the parse, the packed
+// path before the "x" and the index after it. False where sys_find gives up
+// before it walks the tree.
+bool read_code(const univ_rec& universe, const std::string& text, code_parts* parts,
+               std::string* packed, int32_t* idx) {
+  if (!code_parse(universe, text, parts) || parts->at != -1) return false;
+  const int32_t p = char_pos(parts->code, 'x');
+  if (p <= 1) return false;
+  // An index past 32 bits names nothing (it would wrap round to a small one).
+  if (!str_int_fit(parts->code.substr(p, 10000), idx) || *idx < 0) return false;
+  *packed = parts->code.substr(0, p - 1);
+  return true;
+}
+
+}  // namespace
+
 sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy) {
   if (!galaxy) return nullptr;
   code_parts parts;
-  if (!code_parse(universe, text, &parts) || parts.at != -1 || galaxy->idx != parts.gal)
-    return nullptr;
-  const int32_t p = char_pos(parts.code, 'x');
-  if (p <= 1) return nullptr;
-  // An index past 32 bits names nothing (it would wrap round to a small one).
+  std::string packed;
   int32_t idx = -1;
-  if (!str_int_fit(parts.code.substr(p, 10000), &idx) || idx < 0) return nullptr;
-  qtrnode* node = qtr_find(galaxy, parts.code.substr(0, p - 1));
+  if (!read_code(universe, text, &parts, &packed, &idx) || galaxy->idx != parts.gal) return nullptr;
+  qtrnode* node = qtr_find(galaxy, packed);
   if (!node || idx >= node->syscnt) return nullptr;
   return node->sys[idx].sys;
 }
@@ -43,4 +57,19 @@ qtrnode* qtr_find_text(const univ_rec& universe, const std::string& text) {
   for (unsigned char c : path)
     if (c <= 32) return nullptr;
   return qtr_find(universe.curgal, path);
+}
+
+bool sys_code_as_read(const univ_rec& universe, const std::string& text, std::string* written) {
+  code_parts parts;
+  std::string packed;
+  int32_t idx = -1;
+  if (!read_code(universe, text, &parts, &packed, &idx)) return false;
+  // The lookup skips the first digit whatever it is: written, it is the root's 0.
+  const std::string digits = code_unpack(packed);
+  std::string& w = *written;
+  w.clear();
+  if (text[0] == '#') w.append("#").append(std::to_string(parts.gal)).append("*");
+  w.append(code_pack(std::string(1, '0').append(digits, 1))).append("x").append(std::to_string(idx));
+  if (parts.letter >= 0) w.push_back(static_cast<char>('a' + parts.letter));
+  return true;
 }

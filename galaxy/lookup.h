@@ -22,3 +22,12 @@ qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed);
 // "#n*" prefix naming that galaxy, then a packed path (no "x": that ends a
 // path in a system code), or nullptr.
 qtrnode* qtr_find_text(const univ_rec& universe, const std::string& text);
+
+// How sys_find reads `text`, written the way kesh writes codes: "#n*" when
+// the text has a galaxy prefix, the packed path of the nodes the lookup
+// follows, "x", the index in decimal and the body letter when there is one.
+// "2Abcqc3BOx0x2A" is read as "2Abcqc3BOx42", "2Abcqc3BOx4 2" as
+// "2Abcqc3BOx4"; a character that is no symbol repeats the symbol before it.
+// False when the lookup reads no system code out of the text at all (blank,
+// the "@" form, a bad prefix, no index).
+bool sys_code_as_read(const univ_rec& universe, const std::string& text, std::string* written);

@@ -115,3 +115,43 @@ TEST(Lookup, OrderOfLookupsDoesNotChangeTheSystems) {
     EXPECT_EQ(forward[i]->star.lifecls, backward[i]->star.lifecls) << codes[i];
   }
 }
+
+// The code the lookup reads out of a text, written as kesh writes codes; a
+// text that reads as another system code finds the same system as that code.
+TEST(Lookup, CodesAsRead) {
+  galaxy0 t;
+  struct {
+    const char* text;
+    const char* written;  // nullptr: no system code is read
+  } cases[] = {
+      {"2Abcqc3BOx42", "2Abcqc3BOx42"},
+      {"2Abcqc3BOx42c", "2Abcqc3BOx42c"},        // a body letter is part of a code
+      {"#0*2Abcqc3BOx42", "#0*2Abcqc3BOx42"},
+      {"#00*2Abcqc3BOx42", "#0*2Abcqc3BOx42"},
+      {"2Abcqc3BOx0x2A", "2Abcqc3BOx42"},        // a hexadecimal index
+      {"2Abcqc3BOx$2A", "2Abcqc3BOx42"},
+      {"2Abcqc3BOx042", "2Abcqc3BOx42"},
+      {"2Abcqc3BOx42foo", "2Abcqc3BOx42o"},      // "o" is the body letter, "f" ends the number
+      {"2Abcqc3BOx42.5", "2Abcqc3BOx42"},
+      {"2Abcqc3BOx42kk", "2Abcqc3BOx42k"},
+      {"2Abcqc3BOx4 2", "2Abcqc3BOx4"},
+      {"2Abcqc3BOx42 ", "2Abcqc3BOx42"},
+      {"2Abcqc3BOx+42", "2Abcqc3BOx42"},
+      {"7bcqc3BOx42", "7bcqc3BOx42"},
+      {"B0x3", "B0x3"},
+      {"2Abcqc3BOx-1", nullptr},
+      {"2Abcqc3BOx99999999999", nullptr},
+      {"x42", nullptr},
+      {"@12", nullptr},
+      {"   ", nullptr},
+      {"#1200*2Abcqc3BOx42", nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string written;
+    const bool read = sys_code_as_read(t.u, c.text, &written);
+    ASSERT_EQ(read, c.written != nullptr) << c.text;
+    if (!read) continue;
+    EXPECT_EQ(written, c.written) << c.text;
+    EXPECT_EQ(t.find(c.text), t.find(written)) << c.text << " and " << written;
+  }
+}
