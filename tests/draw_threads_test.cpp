@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +28,11 @@
 
 namespace {
 
-// One picture of a universe: the PNG bytes or the SVG text, as a string.
-using draw_proc = std::string (*)(univ_rec& univ, map_format fmt);
+// What one thread draws over and over, once its universe has found what to
+// draw: the PNG bytes or the SVG text, as a string. Only drawing happens in
+// it (no sector is built), so nothing else orders the two threads' drawing.
+using painter = std::function<std::string(map_format fmt)>;
+using prepare_proc = painter (*)(univ_rec& univ);
 
 std::string finished(const map_canvas& c) {
   if (c.fmt == map_fmt_svg) return c.svg;
@@ -37,49 +41,58 @@ std::string finished(const map_canvas& c) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string sector_map(univ_rec& univ, map_format fmt) {
-  qtrnode* node = qtr_find_text(univ, "2Abcqc3BO");
-  if (!node) return "";
-  std::vector<bool> habitable(node->syscnt);
-  for (int32_t i = 0; i < node->syscnt; ++i) habitable[i] = map_habitable(node->sys[i].sys);
-  map_canvas c;
-  mc_begin(c, fmt, 800, 800, map_background);
-  map_sector(c, *node, habitable);
-  return finished(c);
+painter sector_map(univ_rec& univ) {
+  const qtrnode* node = qtr_find_text(univ, "2Abcqc3BO");
+  std::vector<bool> habitable(node ? node->syscnt : 0);
+  for (size_t i = 0; i < habitable.size(); ++i) habitable[i] = map_habitable(node->sys[i].sys);
+  return [node, habitable](map_format fmt) {
+    if (!node) return std::string();
+    map_canvas c;
+    mc_begin(c, fmt, 800, 800, map_background);
+    map_sector(c, *node, habitable);
+    return finished(c);
+  };
 }
 
-std::string near_map(univ_rec& univ, map_format fmt) {
+painter near_map(univ_rec& univ) {
   sysrec* from = startup_find(univ, default_code);
-  if (!from) return "";
-  map_canvas c;
-  mc_begin(c, fmt, 640, 640, map_background);
-  map_near(c, map_near_systems(univ.curgal, from, 8), 8, map_near_default_jump);
-  return finished(c);
+  std::vector<near_item> systems;
+  if (from) systems = map_near_systems(univ.curgal, from, 8);
+  return [systems](map_format fmt) {
+    if (systems.empty()) return std::string();
+    map_canvas c;
+    mc_begin(c, fmt, 640, 640, map_background);
+    map_near(c, systems, 8, map_near_default_jump);
+    return finished(c);
+  };
 }
 
-// The viewer's frame of a system without a window (text through a drawing
-// context of its own), as PNG; the format asked for is not used.
-std::string system_picture(univ_rec& univ, const std::string& code) {
+// The viewer's frame of a system without a window, with a drawing context of
+// its own, as PNG whatever the format asked for. The system stays locked
+// while the universe lives.
+painter system_picture(univ_rec& univ, const std::string& code) {
+  auto viewer = std::make_shared<viewer_rec>();
   sysrec* sys = startup_find(univ, code);
-  if (!sys) return "";
-  viewer_rec viewer;
-  sys_lock(sys);
-  view_build(sys, viewer.clock.sim_time);
-  move_system(sys, viewer.clock.sim_time);
-  viewer.univ.cursys = sys;
-  map_canvas c;
-  mc_begin(c, map_fmt_png, 640, 480, col_black);
-  viewer_draw(viewer, commongr_init(&c.pic, &font_builtin()), true);
-  viewer.univ.cursys = nullptr;
-  sys_unlock(sys);
-  return finished(c);
+  if (sys) {
+    sys_lock(sys);
+    view_build(sys, viewer->clock.sim_time);
+    move_system(sys, viewer->clock.sim_time);
+  }
+  viewer->univ.cursys = sys;
+  return [viewer](map_format) {
+    if (!viewer->univ.cursys) return std::string();
+    map_canvas c;
+    mc_begin(c, map_fmt_png, 640, 480, col_black);
+    viewer_draw(*viewer, commongr_init(&c.pic, &font_builtin()), true);
+    return finished(c);
+  };
 }
-std::string default_system(univ_rec& univ, map_format) { return system_picture(univ, default_code); }
-std::string other_system(univ_rec& univ, map_format) { return system_picture(univ, "2AbcqYdBux49"); }
+painter default_system(univ_rec& univ) { return system_picture(univ, default_code); }
+painter other_system(univ_rec& univ) { return system_picture(univ, "2AbcqYdBux49"); }
 
 struct job {
   const char* name;
-  draw_proc draw;
+  prepare_proc prepare;
 };
 
 // Each job drawn alone, then both on two threads at once, each round in
@@ -88,12 +101,14 @@ struct job {
 void draw_together(const job& a, const job& b) {
   kesh_modules_init();  // the image formats and the font, before any thread
   constexpr map_format formats[] = {map_fmt_png, map_fmt_svg};
+  const job* jobs[2] = {&a, &b};
   std::vector<std::string> alone[2];
   for (int32_t j = 0; j < 2; ++j) {
     univ_rec univ;
     startup_universe(univ);
-    for (map_format fmt : formats) alone[j].push_back((j == 0 ? a : b).draw(univ, fmt));
-    for (const std::string& picture : alone[j]) ASSERT_GT(picture.size(), 100u) << (j == 0 ? a : b).name;
+    const painter draw = jobs[j]->prepare(univ);
+    for (map_format fmt : formats) alone[j].push_back(draw(fmt));
+    for (const std::string& picture : alone[j]) ASSERT_GT(picture.size(), 100u) << jobs[j]->name;
   }
 
   constexpr int32_t min_rounds = 3, max_rounds = 40;
@@ -102,15 +117,15 @@ void draw_together(const job& a, const job& b) {
   int32_t rounds[2] = {0, 0};
   int32_t mismatches[2] = {0, 0};
   auto run = [&](int32_t j) {
-    const job& which = j == 0 ? a : b;
     univ_rec univ;  // each thread its own: only the drawing may be shared
     startup_universe(univ);
+    const painter draw = jobs[j]->prepare(univ);
     ++ready;
     while (ready.load() < 2) std::this_thread::yield();  // both draw from the start
     while (rounds[j] < max_rounds &&
            (rounds[j] < min_rounds || std::chrono::steady_clock::now() < deadline)) {
       for (size_t f = 0; f < std::size(formats); ++f)
-        if (which.draw(univ, formats[f]) != alone[j][f]) ++mismatches[j];
+        if (draw(formats[f]) != alone[j][f]) ++mismatches[j];
       ++rounds[j];
     }
   };
@@ -119,7 +134,7 @@ void draw_together(const job& a, const job& b) {
   second.join();
   for (int32_t j = 0; j < 2; ++j) {
     EXPECT_GE(rounds[j], min_rounds);
-    EXPECT_EQ(mismatches[j], 0) << (j == 0 ? a : b).name << " differs from the picture drawn alone";
+    EXPECT_EQ(mismatches[j], 0) << jobs[j]->name << " differs from the picture drawn alone";
   }
 }
 
