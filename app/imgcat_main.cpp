@@ -79,7 +79,6 @@ int main(int argc, char** argv) {
     return exit_usage;
   }
 
-  img_init();
   std::string name = f_name_of(file);  // f_open strips one leading "/"
   filetyp probe;
   int32_t opened = f_open(&probe, name, f_mode_read);
@@ -87,7 +86,7 @@ int main(int argc, char** argv) {
   if (opened == f_missing) return imgcat_fail(file, "no such file");
   if (opened != 0) return imgcat_fail(file, std::strerror(opened));
   const imgfmt* fmt = nullptr;
-  for (const imgfmt& f : img_formats) {
+  for (const imgfmt& f : img_builtin().img_formats) {
     auto test = index ? f.file_test_idx : f.file_test;
     auto load_ok = index ? f.file_load_idx != nullptr : f.file_load != nullptr;
     if (test && load_ok && test(name)) {

@@ -28,7 +28,6 @@ void univ_done() {
     v->univ.cursys = nullptr;
     v->univ.gals.clear();
   }
-  viewer_attach(nullptr);
 }
 
 }  // namespace
@@ -36,25 +35,30 @@ void univ_done() {
 int main(int argc, char** argv) {
   const kesh_args args = kesh_parse_args(argc, argv, std::cout, std::cerr);
   if (args.end >= 0) return args.end;
-  kesh_modules_init(disp_init, disp_done);
-  viewer_rec viewer;  // lives until the program ends (prog_end leaves main's frame alive)
+  // Both live until the program ends (prog_end leaves main's frame alive).
+  viewer_rec viewer;
+  disprec disp;
+  viewer.disp = &disp;
+  disp.user = &viewer;
   viewer_attach(&viewer);
+  shutdown_add([] { viewer_attach(nullptr); });  // runs last, after the display's end
+  kesh_modules_init(viewer_display_init, viewer_display_done);
   shutdown_add(univ_done);
   univ_rec& univ = viewer.univ;
   log_setname("kesh.log");
-  if (!disp_create(800, 800, 32, false, "Wanderel", maintim, mainkey)) {
-    std::istringstream lines(kesh_no_display_text(disp_error()));
+  if (!disp_create(disp, 800, 800, 32, false, "Wanderel", maintim, mainkey)) {
+    std::istringstream lines(kesh_no_display_text(disp_error(disp)));
     for (std::string line; std::getline(lines, line);) {
       std::cerr << line << std::endl;
       log_msg("msg", line, false);
     }
     prog_end(exit_nothing);  // no display
   }
-  fill_hook32 = fill_blend;
-  caption_fps = true;
-  target_fps = 20;
+  disp.fill_hook32 = fill_blend;
+  disp.caption_fps = true;
+  disp.target_fps = 20;
   msg_hook = msg_sink;
-  g32_fill(&screen_spr, 0, 0, screen_spr.width - 1, screen_spr.height - 1, col_black);
+  g32_fill(&disp.screen_spr, 0, 0, disp.scr_width - 1, disp.scr_height - 1, col_black);
   msg_hook("Starting", "Wanderel", 0);
 
   heap_warm(heap_startup_bytes);
@@ -71,6 +75,6 @@ int main(int argc, char** argv) {
   sys_lock(univ.cursys);  // held for the whole run
   view_build(univ.cursys, viewer.clock.sim_time);
   move_system(univ.cursys, viewer.clock.sim_time);
-  disp_run();
+  disp_run(disp);
   prog_end(exit_done);
 }

@@ -32,7 +32,7 @@ std::string keys_text() {
   return text;
 }
 
-void keys_draw(const viewer_rec& viewer, typspr* s) {
+void keys_draw(const viewer_rec& viewer, const grctx& g) {
   constexpr int32_t line = 10;  // as in the fact boxes
   constexpr int32_t gap = 8;
   int32_t keys_w = 0;
@@ -44,15 +44,15 @@ void keys_draw(const viewer_rec& viewer, typspr* s) {
   constexpr int32_t rows = static_cast<int32_t>(std::size(viewer_keys));
   const int32_t w = 2 + keys_w + gap + what_w + 8;  // a margin after the longest line
   const int32_t h = (rows + 1) * line + 6;
-  const int32_t x = std::max(s->width - w - 10, 0);
+  const int32_t x = std::max(g.s->width - w - 10, 0);
   const int32_t y = 20;  // below the system's name
-  gr_fill(s, x, y, w, h, col_black);
-  gr_frame(s, x, y, w, h, col_white);
-  gr_text(s, x + 2, y + 2, "Keys (h hides this list)", col_white);
+  gr_fill(g, x, y, w, h, col_black);
+  gr_frame(g, x, y, w, h, col_white);
+  gr_text(g, x + 2, y + 2, "Keys (h hides this list)", col_white);
   int32_t row = 1;
   for (const key_help& k : viewer_keys) {
-    gr_text(s, x + 2, y + 2 + row * line, k.keys, col_yellow);
-    gr_text(s, x + 2 + keys_w + gap, y + 2 + row * line, key_what(k, &viewer), col_white);
+    gr_text(g, x + 2, y + 2 + row * line, k.keys, col_yellow);
+    gr_text(g, x + 2 + keys_w + gap, y + 2 + row * line, key_what(k, &viewer), col_white);
     ++row;
   }
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "images/surface.h"
+#include "graphics/drawing.h"
 
 struct viewer_rec;
 
@@ -28,6 +28,6 @@ inline constexpr key_help viewer_keys[] = {
 
 // The key list as text, one key a line, the keys in a column of their own.
 std::string keys_text();
-// The overlay of the key list at the top right of the surface, with the
+// The overlay of the key list at the top right of the context's surface, with the
 // switches o and p as they stand.
-void keys_draw(const viewer_rec& viewer, typspr* s);
+void keys_draw(const viewer_rec& viewer, const grctx& g);

@@ -8,9 +8,9 @@ std::string viewer_status(const sim_clock& clock) {
   return "T=" + real_str(real_str_auto, clock.time_scale) + "X (T/R changes)";
 }
 
-void viewer_draw(viewer_rec& viewer, typspr* s, bool boxes) {
-  view_draw(s, viewer.view, viewer.univ.cursys, 0, 0, s->width, s->height, boxes);
-  g32_text_def(s, 10, s->height - 40, viewer_status(viewer.clock), 0);
+void viewer_draw(viewer_rec& viewer, const grctx& g, bool boxes) {
+  view_draw(g, viewer.view, viewer.univ.cursys, 0, 0, g.s->width, g.s->height, boxes);
+  g32_text_def(g.s, 10, g.s->height - 40, viewer_status(viewer.clock), g.font);
 }
 
 void viewer_scale_time(sim_clock& clock, bool faster) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "images/surface.h"
+#include "graphics/drawing.h"
 #include "universe/records.h"
 #include "view/motion.h"
 #include "view/system_view.h"
+
+struct disprec;
 
 struct viewer_rec {
   univ_rec univ;   // curgal in use, cursys shown
@@ -16,6 +18,7 @@ struct viewer_rec {
   sim_clock clock;
   int32_t msg_line = 0;  // next screen line of the message sink
   bool show_keys = false;  // the key overlay, switched by h
+  disprec* disp = nullptr;  // the window it is shown in; nullptr without one
 };
 
 // The time scale moves by factors of 10 within these bounds, where the
@@ -24,8 +27,8 @@ constexpr double time_scale_min = 1e-12;
 constexpr double time_scale_max = 1e12;
 
 // One frame's picture without the mouse: the view of the current system and
-// the status line, drawn over what the surface holds, sized by the surface.
-void viewer_draw(viewer_rec& viewer, typspr* s, bool boxes);
+// the status line, drawn over what the context's surface holds, sized by it.
+void viewer_draw(viewer_rec& viewer, const grctx& g, bool boxes);
 std::string viewer_status(const sim_clock& clock);  // "T=1X (T/R changes)"
 
 // r and t: the time scale divided or multiplied by 10, unless that leaves the bounds.

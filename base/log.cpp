@@ -10,7 +10,7 @@
 
 #include "base/shutdown.h"
 
-std::vector<lngtyp> lng_table;
+const std::vector<lngtyp> lng_table;
 
 namespace {
 std::string& log_file() {
@@ -121,8 +121,8 @@ std::string log_pad(const std::string& s, int32_t n) {
   return s + std::string(static_cast<size_t>(n) - s.size(), ' ');
 }
 
-std::string lng_lookup(const std::string& key) {
-  for (const lngtyp& l : lng_table) {
+std::string lng_lookup(const std::string& key, const std::vector<lngtyp>& table) {
+  for (const lngtyp& l : table) {
     if (l.key == key) return l.text;
   }
   return key;

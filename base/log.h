@@ -12,7 +12,9 @@ struct lngtyp {
   std::string key;
 };
 
-extern std::vector<lngtyp> lng_table;  // empty unless a caller fills it
+// The program's table: constant and empty (kesh ships one language). A
+// caller with a second language passes its own table to lng_lookup.
+extern const std::vector<lngtyp> lng_table;
 
 // Directory of the running program, ending in "/" ("./" when unknown).
 const std::string& prog_dir();
@@ -39,4 +41,5 @@ void log_msg(const std::string& source, const std::string& message, bool fatal);
 std::string log_stamp(int64_t unix_seconds);
 
 std::string log_pad(const std::string& s, int32_t n);  // s, spaces up to n characters
-std::string lng_lookup(const std::string& key);        // the table's text, or key itself
+// The text of the first entry of table whose key is key (exact), or key itself.
+std::string lng_lookup(const std::string& key, const std::vector<lngtyp>& table = lng_table);

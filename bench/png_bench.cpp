@@ -44,7 +44,6 @@ std::vector<uint8_t> bench_rgb_png(uint32_t w) {
 }
 
 void bench_decode(benchmark::State& state, const std::vector<uint8_t>& data) {
-  img_init();
   int32_t w = 0, h = 0;
   imgpixels px;
   for (auto _ : state) {

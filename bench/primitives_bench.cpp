@@ -16,7 +16,6 @@ struct screen {
     spr.pixels = spr.owned.get();
     spr.width = 800;
     spr.height = 800;
-    if (!fonts_ready) font_init();
   }
 };
 
@@ -63,7 +62,8 @@ BENCHMARK(BM_Line)->Arg(0)->Arg(1000000)->Arg(1000000000);  // ends ever further
 void BM_TextLine(benchmark::State& state) {
   screen s;
   for (auto _ : state) {
-    g32_text(&s.spr, 10, 760, "T=1X (T/R changes)  Gravity: 1g  Mass: 1 E.m.", 0, col_red);
+    g32_text(&s.spr, 10, 760, "T=1X (T/R changes)  Gravity: 1g  Mass: 1 E.m.",
+             &font_builtin(), col_red);
     benchmark::ClobberMemory();
   }
 }

@@ -35,7 +35,7 @@ void frame_of(benchmark::State& state, const std::string& code) {
   for (auto _ : state) {
     advance_time(univ, viewer.clock, 0.05);
     g32_fill(&s, 0, 0, 799, 799, col_black);
-    viewer_draw(viewer, &s, false);
+    viewer_draw(viewer, commongr_init(&s, &font_builtin()), false);
   }
   state.counters["bodies"] = sys->objcnt;
   sys_unlock(sys);

@@ -1,13 +1,10 @@
-// graphics/font.cpp - the built-in font: cell map, advances, font 0.
+// graphics/font.cpp - the built-in font: cell map, advances, the decoded sheet.
 #include "graphics/font.h"
 
 #include <array>
 #include <cstring>
 
 #include "images/imglib.h"
-
-bool fonts_ready = false;
-std::vector<uint32_t> row_buffer;
 
 namespace {
 
@@ -107,13 +104,13 @@ std::unique_ptr<typspr> spr_from_mem(const uint8_t* data, int32_t size, int32_t 
   return spr;
 }
 
-void font_init() {
-  row_buffer.assign(row_buffer_size, 0);
-  font_list.clear();
-  font_list.push_back(spr_from_mem(font_sheet_png, font_sheet_png_size, 0));
-  fonts_ready = true;
+fontrec font_init() {
+  fontrec f;
+  if (auto sheet = spr_from_mem(font_sheet_png, font_sheet_png_size, 0)) f.sheet = std::move(*sheet);
+  return f;
 }
 
-void font_done() {
-  fonts_ready = false;
+const fontrec& font_builtin() {
+  static const fontrec font = font_init();
+  return font;
 }

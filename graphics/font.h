@@ -1,6 +1,5 @@
 // graphics/font.h - the built-in font: the embedded 11 x 11 font sheet
-// decoded into font 0, the character-to-cell map, the pen advances, and the
-// scratch row of the rectangle fill.
+// decoded into a font record, the character-to-cell map and the pen advances.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -13,10 +12,12 @@ constexpr int32_t glyph_size = 11;       // cell width and height in pixels
 constexpr int32_t glyph_columns = 10;    // cells per row of the sheet
 constexpr int32_t glyph_cells = 150;
 constexpr int32_t glyph_blank = 15;      // the cell of every character without a glyph
-constexpr int32_t row_buffer_size = 100000;
 
-extern bool fonts_ready;                 // false until font_init has stored font 0
-extern std::vector<uint32_t> row_buffer;  // scratch row of g32_fill
+// A font: its sheet of glyph cells, ten a row. Made once, then only read, so
+// any number of threads draw text with one record.
+struct fontrec {
+  typspr sheet;  // no pixels: text in this font draws nothing
+};
 
 // The font sheet PNG compiled into the program (generated from
 // graphics/font/font_sheet.png at build time).
@@ -31,5 +32,9 @@ int32_t text_width(const std::string& text);  // 4 for a space, glyph_width othe
 // format recognises or decodes the data.
 std::unique_ptr<typspr> spr_from_mem(const uint8_t* data, int32_t size, int32_t option);
 
-void font_init();  // module start: row_buffer, font 0 from the sheet, fonts_ready
-void font_done();  // module end: fonts_ready false
+// The built-in font decoded from the embedded sheet (a sheet that does not
+// decode gives a font without pixels).
+fontrec font_init();
+// The program's built-in font: font_init's, made on the first call (safely
+// from any thread) and never changed afterwards.
+const fontrec& font_builtin();

@@ -72,10 +72,8 @@ void draw_glyphs(typspr* s, const typspr* font, int64_t left, int64_t y, const s
   }
 }
 
-const typspr* font_image(uint8_t font) {
-  if (!fonts_ready || font >= font_list.size()) return nullptr;
-  const typspr* f = font_list[font].get();
-  return has_pixels(f) ? f : nullptr;
+const typspr* font_image(const fontrec* font) {
+  return font != nullptr && has_pixels(&font->sheet) ? &font->sheet : nullptr;
 }
 
 }  // namespace
@@ -88,11 +86,12 @@ void g32_fill(typspr* s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_
   y2 = std::min(y2, s->height - 1);
   if (x2 < x1 || y2 < y1) return;
   const auto count = static_cast<size_t>(x2 - x1 + 1);
-  // A surface wider than the scratch row grows it rather than overrunning it.
-  if (row_buffer.size() < count) row_buffer.resize(count);
-  std::fill_n(row_buffer.begin(), count, colour);
-  for (int32_t y = y1; y <= y2; ++y)
-    std::memcpy(s->pixels + static_cast<int64_t>(y) * s->width + x1, row_buffer.data(),
+  // The first row drawn is the row the others copy, so no scratch buffer
+  // outlives the call (and none is shared between threads).
+  uint32_t* row_buffer = s->pixels + static_cast<int64_t>(y1) * s->width + x1;
+  std::fill_n(row_buffer, count, colour);
+  for (int32_t y = y1 + 1; y <= y2; ++y)
+    std::memcpy(s->pixels + static_cast<int64_t>(y) * s->width + x1, row_buffer,
                 count * sizeof(uint32_t));
 }
 
@@ -244,19 +243,19 @@ void g32_circle(typspr* s, int32_t cx, int32_t cy, int32_t r, uint32_t colour) {
   }
 }
 
-void g32_text(typspr* s, int32_t x, int32_t y, const std::string& text, uint8_t font,
+void g32_text(typspr* s, int32_t x, int32_t y, const std::string& text, const fontrec* font,
               uint32_t colour) {
   const typspr* f = font_image(font);
   if (f == nullptr || !has_pixels(s) || x < 0 || y < 0 || y >= s->height - 10) return;
   draw_glyphs(s, f, x, y, text, colour);
 }
 
-void g32_text_def(typspr* s, int32_t x, int32_t y, const std::string& text, uint8_t font) {
+void g32_text_def(typspr* s, int32_t x, int32_t y, const std::string& text, const fontrec* font) {
   g32_text(s, x, y, text, font, col_red);
 }
 
-void g32_text_centred(typspr* s, int32_t x, int32_t y, const std::string& text, uint8_t font,
-                      uint32_t colour) {
+void g32_text_centred(typspr* s, int32_t x, int32_t y, const std::string& text,
+                      const fontrec* font, uint32_t colour) {
   const typspr* f = font_image(font);
   if (f == nullptr || !has_pixels(s)) return;
   const int64_t half = text_width(text) / 2;

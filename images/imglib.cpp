@@ -4,33 +4,19 @@
 #include "images/bmp.h"
 #include "images/png.h"
 
-std::vector<imgfmt> img_formats;
-
-namespace {
-bool img_started = false;
-}  // namespace
-
-void img_init() {
-  if (img_started) return;
-  img_started = true;
-  img_register(bmp_format());  // the BMP module starts first
-  img_register(png_format());
+const imgreg& img_builtin() {
+  static const imgreg builtin{{bmp_format(), png_format()}};  // the BMP module starts first
+  return builtin;
 }
 
-void img_done() {
-  img_formats.clear();
-  img_started = false;
-}
-
-void img_register(const imgfmt& fmt) { img_formats.push_back(fmt); }
+void img_register(imgreg& reg, const imgfmt& fmt) { reg.img_formats.push_back(fmt); }
 
 uint32_t* img_load_mem(const uint8_t* data, int32_t size, int32_t* width, int32_t* height,
-                       imgpixels* pixels, int32_t option) {
+                       imgpixels* pixels, int32_t option, const imgreg& reg) {
   pixels->clear();
   img_reason_clear();
   if (!data) return img_fail("no data");
-  img_init();
-  for (const imgfmt& fmt : img_formats) {
+  for (const imgfmt& fmt : reg.img_formats) {
     if (!fmt.mem_test || !fmt.mem_test(data, size)) continue;
     if (!fmt.mem_load) return img_fail("no memory decoder for this format");
     // The first format that recognises the data decides.

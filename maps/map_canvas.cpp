@@ -90,6 +90,7 @@ void mc_begin(map_canvas& c, map_format fmt, int32_t w, int32_t h, uint32_t back
   c.height = h;
   c.svg.clear();
   c.pic = typspr{};
+  c.font = &font_builtin();
   if (fmt == map_fmt_png) {
     c.pic.owned.reset(new uint32_t[static_cast<size_t>(w) * h]);
     c.pic.pixels = c.pic.owned.get();
@@ -143,13 +144,13 @@ void mc_disc(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour) 
 }
 
 void mc_text(map_canvas& c, int32_t x, int32_t y, const std::string& text, uint32_t colour) {
-  if (c.fmt == map_fmt_png) return g32_text(&c.pic, x, y, text, 0, colour);
+  if (c.fmt == map_fmt_png) return g32_text(&c.pic, x, y, text, c.font, colour);
   svg_text(c, x, y, text, colour, false);
 }
 
 void mc_text_centred(map_canvas& c, int32_t x, int32_t y, const std::string& text,
                      uint32_t colour) {
-  if (c.fmt == map_fmt_png) return g32_text_centred(&c.pic, x, y, text, 0, colour);
+  if (c.fmt == map_fmt_png) return g32_text_centred(&c.pic, x, y, text, c.font, colour);
   svg_text(c, x, y, text, colour, true);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "images/surface.h"
+#include "graphics/font.h"
 
 enum map_format : int32_t { map_fmt_none = 0, map_fmt_png = 1, map_fmt_svg = 2 };
 
@@ -22,6 +22,7 @@ struct map_canvas {
   int32_t width = 0;
   int32_t height = 0;
   typspr pic;       // the picture (PNG); no pixels for SVG
+  const fontrec* font = nullptr;  // the text's font (PNG): the built-in one from mc_begin
   std::string svg;  // the document body so far (SVG)
 };
 
@@ -29,7 +30,8 @@ struct map_canvas {
 // case ignored); map_fmt_none for any other.
 map_format map_format_of(const std::string& path);
 
-// A canvas of w x h pixels filled with the background colour.
+// A canvas of w x h pixels filled with the background colour, its text in
+// the built-in font.
 void mc_begin(map_canvas& c, map_format fmt, int32_t w, int32_t h, uint32_t background);
 
 // Filled rectangle, corners inclusive as g32_fill takes them (x2 >= x1, y2 >= y1).

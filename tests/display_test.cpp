@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -27,8 +28,11 @@ std::vector<event_call> events;
 std::vector<double> frame_args;
 std::vector<double> total_args;
 int32_t quit_after = 0;  // frames before the frame handler pushes a quit event
+int32_t user_marker = 0;  // the handlers' context of the suite's display
+int32_t foreign_calls = 0;  // handler calls that did not carry that context
 
-void on_event(int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
+void on_event(disprec& d, int32_t kind, int32_t x, int32_t y, uint16_t key, uint16_t flags) {
+  if (d.user != &user_marker) ++foreign_calls;
   events.push_back({kind, x, y, key, flags});
 }
 
@@ -38,10 +42,11 @@ void push_quit() {
   SDL_PushEvent(&ev);
 }
 
-void on_frame(double total, double frame) {
+void on_frame(disprec& d, double total, double frame) {
+  if (d.user != &user_marker) ++foreign_calls;
   total_args.push_back(total);
   frame_args.push_back(frame);
-  ++frame_count;
+  ++d.frame_count;
   if (static_cast<int32_t>(frame_args.size()) == quit_after) push_quit();
 }
 
@@ -77,13 +82,16 @@ class Display : public ::testing::Test {
     saved_driver.reset();
     if (const char* d = std::getenv("SDL_VIDEODRIVER")) saved_driver = d;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    disp_init();
-    disp_create(64, 48, 32, false, "Wanderel", on_frame, on_event);
+    disp = std::make_unique<disprec>();
+    disp_init(*disp);
+    disp->user = &user_marker;
+    disp_create(*disp, 64, 48, 32, false, "Wanderel", on_frame, on_event);
   }
   // The window closes and the driver choice goes back: no display is left
   // open for the tests after these.
   static void TearDownTestSuite() {
-    disp_done();
+    disp_done(*disp);
+    disp.reset();
     restore_driver(saved_driver);
   }
   static void restore_driver(const std::optional<std::string>& driver) {
@@ -94,13 +102,16 @@ class Display : public ::testing::Test {
     }
   }
   static inline std::optional<std::string> saved_driver;
+  static inline std::unique_ptr<disprec> disp;  // the suite's display
+  void TearDown() override { EXPECT_EQ(foreign_calls, 0) << "a handler without its display's context"; }
   void SetUp() override {
-    disp_bind(SDL_GetVideoSurface());  // a test may have bound a surface of its own
+    disp_bind(*disp, SDL_GetVideoSurface());  // a test may have bound a surface of its own
     events.clear();
     frame_args.clear();
     total_args.clear();
     quit_after = 0;
-    quit_flag = false;
+    foreign_calls = 0;
+    disp->quit_flag = false;
     SDL_Event ev;
     while (SDL_PollEvent(&ev) != 0) {
     }
@@ -126,24 +137,24 @@ TEST(DisplayFit, WindowFitsTheWorkAreaLessFiftyInStepsOfFour) {
 }
 
 TEST_F(Display, CreatesTheScreenSurfaceAndGeometry) {
-  EXPECT_EQ(scr_width, 64);
-  EXPECT_EQ(scr_height, 48);
-  EXPECT_EQ(scr_bpp, 32);
-  EXPECT_EQ(scr_bytes, 4);
-  EXPECT_EQ(screen_spr.width, 64);
-  EXPECT_EQ(screen_spr.height, 48);
-  ASSERT_NE(screen_spr.pixels, nullptr);
-  EXPECT_TRUE(disp_direct());
-  EXPECT_EQ(screen_spr.pixels, static_cast<uint32_t*>(disp_surface->pixels));
-  EXPECT_EQ(screen_spr.pixels[0] & 0x00FFFFFFu, 0u);  // cleared to black
+  EXPECT_EQ(disp->scr_width, 64);
+  EXPECT_EQ(disp->scr_height, 48);
+  EXPECT_EQ(disp->scr_bpp, 32);
+  EXPECT_EQ(disp->scr_bytes, 4);
+  EXPECT_EQ(disp->screen_spr.width, 64);
+  EXPECT_EQ(disp->screen_spr.height, 48);
+  ASSERT_NE(disp->screen_spr.pixels, nullptr);
+  EXPECT_TRUE(disp_direct(*disp));
+  EXPECT_EQ(disp->screen_spr.pixels, static_cast<uint32_t*>(disp->disp_surface->pixels));
+  EXPECT_EQ(disp->screen_spr.pixels[0] & 0x00FFFFFFu, 0u);  // cleared to black
   char* caption = nullptr;
   SDL_WM_GetCaption(&caption, nullptr);
   // The caption starts with the title (the suite's frame-loop tests may have
   // appended the statistics already, whatever order the tests run in).
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(std::string(caption).rfind("Wanderel", 0), 0u) << caption;
-  EXPECT_TRUE(disp_lock());
-  disp_unlock();
+  EXPECT_TRUE(disp_lock(*disp));
+  disp_unlock(*disp);
 }
 
 TEST_F(Display, KeysCarryTheirSymbolAndTheModifierFlagsOfKeyDown) {
@@ -158,7 +169,7 @@ TEST_F(Display, KeysCarryTheirSymbolAndTheModifierFlagsOfKeyDown) {
   push_key(false, SDLK_RSHIFT);
   push_key(false, SDLK_LCTRL);
   push_key(true, SDLK_ESCAPE);
-  disp_poll_events();
+  disp_poll_events(*disp);
   const std::vector<event_call> want = {
       {ev_keydown, 0, 0, 114, 0},      {ev_keyup, 0, 0, 114, 0},
       {ev_keydown, 0, 0, 308, kf_alt}, {ev_keydown, 0, 0, 115, kf_alt},
@@ -168,9 +179,9 @@ TEST_F(Display, KeysCarryTheirSymbolAndTheModifierFlagsOfKeyDown) {
       {ev_keydown, 0, 0, 27, 0},
   };
   EXPECT_EQ(events, want);
-  EXPECT_TRUE(key_down[27]);
+  EXPECT_TRUE(disp->key_down[27]);
   push_key(false, SDLK_ESCAPE);
-  disp_poll_events();
+  disp_poll_events(*disp);
 }
 
 TEST_F(Display, ButtonsMotionAndWheelSteps) {
@@ -186,7 +197,7 @@ TEST_F(Display, ButtonsMotionAndWheelSteps) {
   push_button(false, SDL_BUTTON_RIGHT, 5, 6);
   push_button(false, SDL_BUTTON_MIDDLE, 7, 8);
   push_button(false, 6, 1, 1);  // other buttons are ignored
-  disp_poll_events();
+  disp_poll_events(*disp);
   const std::vector<event_call> want = {
       {ev_btndown, 10, 20, 0, kf_left},
       {ev_btnup, 10, 20, 0, 0},
@@ -200,16 +211,16 @@ TEST_F(Display, ButtonsMotionAndWheelSteps) {
       {ev_btnup, 7, 8, 0, 0},
   };
   EXPECT_EQ(events, want);
-  EXPECT_EQ(mouse_x, 9);
-  EXPECT_EQ(mouse_y, 9);
+  EXPECT_EQ(disp->mouse_x, 9);
+  EXPECT_EQ(disp->mouse_y, 9);
 }
 
 TEST_F(Display, FramesArePacedAndAQuitStillGetsOneMoreFrame) {
-  target_fps = 20;
-  caption_fps = true;
+  disp->target_fps = 20;
+  disp->caption_fps = true;
   quit_after = 4;
-  disp_run();
-  EXPECT_TRUE(quit_flag);
+  disp_run(*disp);
+  EXPECT_TRUE(disp->quit_flag);
   ASSERT_EQ(frame_args.size(), 5u);  // the quit pushed in frame 4 is seen before frame 5
   EXPECT_EQ(events, (std::vector<event_call>{{ev_quit, 0, 0, 0, 0}}));
   for (size_t i = 0; i < frame_args.size(); ++i) {
@@ -223,17 +234,17 @@ TEST_F(Display, FramesArePacedAndAQuitStillGetsOneMoreFrame) {
   ASSERT_NE(caption, nullptr);
   EXPECT_TRUE(std::regex_match(caption, std::regex(R"(Wanderel FPS=0 MDT=0\.0[5-9]\d?)")))
       << caption;
-  target_fps = 60;
-  caption_fps = false;
+  disp->target_fps = 60;
+  disp->caption_fps = false;
 }
 
 TEST_F(Display, ShortFramesReportAtLeastAMillisecond) {
-  target_fps = 1000000;  // period 1 us: frames follow each other at once
+  disp->target_fps = 1000000;  // period 1 us: frames follow each other at once
   quit_after = 3;
-  disp_run();
+  disp_run(*disp);
   ASSERT_EQ(frame_args.size(), 4u);
   for (double f : frame_args) EXPECT_GE(f, 0.001);
-  target_fps = 60;
+  disp->target_fps = 60;
 }
 
 // A surface whose rows lie further apart than width x 4 bytes: drawing goes
@@ -244,14 +255,14 @@ TEST_F(Display, PaddedRowsAreDrawnThroughTheirPitch) {
   SDL_Surface* padded = SDL_CreateRGBSurfaceFrom(memory.data(), w, h, 32, pitch, 0x00FF0000,
                                                  0x0000FF00, 0x000000FF, 0);
   ASSERT_NE(padded, nullptr);
-  disp_bind(padded);
-  EXPECT_FALSE(disp_direct());
-  EXPECT_NE(screen_spr.pixels, static_cast<uint32_t*>(padded->pixels));
-  EXPECT_TRUE(disp_lock());
-  g32_fill(&screen_spr, 0, 0, w - 1, h - 1, 0xFF000000u);
-  g32_fill(&screen_spr, 1, 1, 3, 1, 0xFF112233u);
-  disp_unlock();
-  disp_present();
+  disp_bind(*disp, padded);
+  EXPECT_FALSE(disp_direct(*disp));
+  EXPECT_NE(disp->screen_spr.pixels, static_cast<uint32_t*>(padded->pixels));
+  EXPECT_TRUE(disp_lock(*disp));
+  g32_fill(&disp->screen_spr, 0, 0, w - 1, h - 1, 0xFF000000u);
+  g32_fill(&disp->screen_spr, 1, 1, 3, 1, 0xFF112233u);
+  disp_unlock(*disp);
+  disp_present(*disp);
   for (int32_t y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const uint32_t*>(memory.data() + y * pitch);
     for (int32_t x = 0; x < w; ++x)
@@ -263,10 +274,10 @@ TEST_F(Display, PaddedRowsAreDrawnThroughTheirPitch) {
   std::vector<uint32_t> plain(w * h);
   SDL_Surface* exact = SDL_CreateRGBSurfaceFrom(plain.data(), w, h, 32, w * 4, 0x00FF0000,
                                                 0x0000FF00, 0x000000FF, 0);
-  disp_bind(exact);
-  EXPECT_TRUE(disp_direct());
-  EXPECT_EQ(screen_spr.pixels, plain.data());
-  disp_bind(SDL_GetVideoSurface());
+  disp_bind(*disp, exact);
+  EXPECT_TRUE(disp_direct(*disp));
+  EXPECT_EQ(disp->screen_spr.pixels, plain.data());
+  disp_bind(*disp, SDL_GetVideoSurface());
   SDL_FreeSurface(padded);
   SDL_FreeSurface(exact);
 }
@@ -280,9 +291,10 @@ static void create_without_display(const char* driver) {
     unsetenv("SDL_VIDEODRIVER");
   }
   unsetenv("DISPLAY");
-  disp_init();
-  const bool made = disp_create(64, 48, 32, false, "Wanderel", nullptr, nullptr);
-  std::fprintf(stderr, "%d [%s]\n", made ? 1 : 0, disp_error().c_str());
+  static disprec d;
+  disp_init(d);
+  const bool made = disp_create(d, 64, 48, 32, false, "Wanderel", nullptr, nullptr);
+  std::fprintf(stderr, "%d [%s]\n", made ? 1 : 0, disp_error(d).c_str());
   std::exit(made ? 0 : 1);
 }
 

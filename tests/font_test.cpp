@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,19 +88,19 @@ TEST(Font, EmbeddedSheetIsAPaletteImageWithTheAncillaryChunks) {
   for (int32_t row = 0; row < 165; ++row) EXPECT_EQ(raw[row * 111], 0) << "filter of row " << row;
 }
 
-TEST(Font, SheetDecodesIntoFontZeroWithInkInEveryGlyphCell) {
-  font_init();
-  ASSERT_TRUE(fonts_ready);
-  ASSERT_EQ(font_list.size(), 1u);
-  const typspr* f = font_list[0].get();
-  ASSERT_NE(f, nullptr);
+TEST(Font, SheetDecodesIntoTheBuiltinFontWithInkInEveryGlyphCell) {
+  EXPECT_EQ(&font_builtin(), &font_builtin());  // made once
+  const fontrec made = font_init();
+  const typspr* f = &font_builtin().sheet;
   ASSERT_NE(f->pixels, nullptr);
+  ASSERT_EQ(made.sheet.width, f->width);
+  ASSERT_EQ(made.sheet.height, f->height);
+  EXPECT_TRUE(std::equal(f->pixels, f->pixels + f->width * f->height, made.sheet.pixels));
   EXPECT_EQ(f->width, 110);
   EXPECT_EQ(f->height, 165);
   EXPECT_EQ(f->centre_x, 55);
   EXPECT_EQ(f->centre_y, 82);
   EXPECT_TRUE(f->name.empty());
-  EXPECT_EQ(row_buffer.size(), static_cast<size_t>(row_buffer_size));
   for (int32_t i = 0; i < 110 * 165; ++i) ASSERT_EQ(f->pixels[i] >> 24, 0xFFu) << "opaque " << i;
 
   // Each glyph's ink lies left of its advance, so neighbours never overlap.

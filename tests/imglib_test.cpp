@@ -17,21 +17,18 @@ uint32_t* probe_load(const uint8_t*, int32_t, bool, bool, uint32_t, int32_t*, in
   return nullptr;
 }
 
-// Runs body with only the given formats registered, then restores the start-up ones.
-template <typename F>
-void with_formats(std::initializer_list<imgfmt> formats, F body) {
-  img_done();
-  for (const imgfmt& f : formats) img_register(f);
-  body();
-  img_done();
-  img_init();
+// A registry of the caller's own, holding only the given formats.
+imgreg formats_of(std::initializer_list<imgfmt> formats) {
+  imgreg reg;
+  for (const imgfmt& f : formats) img_register(reg, f);
+  return reg;
 }
 
 }  // namespace
 
-TEST(ImgLib, BmpRegistersFirstThenPngOnce) {
-  img_init();
-  img_init();  // idempotent
+TEST(ImgLib, BuiltinFormatsAreBmpThenPng) {
+  const std::vector<imgfmt>& img_formats = img_builtin().img_formats;
+  EXPECT_EQ(&img_builtin(), &img_builtin());  // one constant registry
   ASSERT_EQ(img_formats.size(), 2u);
   EXPECT_EQ(img_formats[0].file_test, &bmp_file_test);
   EXPECT_EQ(img_formats[0].mem_test, nullptr);  // BMP reads files only
@@ -73,20 +70,18 @@ TEST(ImgLib, EmptyDataAsksNoFormatAndTheFirstFormatThatKnowsTheDataDecides) {
   imgfmt probe{};
   probe.mem_test = probe_yes;
   probe.mem_load = probe_load;
-  with_formats({probe, probe}, [] {
-    probe_tests = probe_loads = 0;
-    int32_t w = 1, h = 1;
-    imgpixels px(2);
-    uint8_t byte = 0;
-    EXPECT_EQ(img_load_mem(nullptr, 10, &w, &h, &px, 0), nullptr);
-    EXPECT_EQ(probe_tests, 0);
-    EXPECT_TRUE(px.empty());
-    // img_load_mem starts the built-in formats after the two probes.
-    EXPECT_EQ(img_load_mem(&byte, 1, &w, &h, &px, 0), nullptr);
-    EXPECT_EQ(probe_tests, 1);  // the failing first probe decides alone
-    EXPECT_EQ(probe_loads, 1);
-  });
-  EXPECT_EQ(img_formats.size(), 2u);
+  const imgreg reg = formats_of({probe, probe});
+  probe_tests = probe_loads = 0;
+  int32_t w = 1, h = 1;
+  imgpixels px(2);
+  uint8_t byte = 0;
+  EXPECT_EQ(img_load_mem(nullptr, 10, &w, &h, &px, 0, reg), nullptr);
+  EXPECT_EQ(probe_tests, 0);
+  EXPECT_TRUE(px.empty());
+  EXPECT_EQ(img_load_mem(&byte, 1, &w, &h, &px, 0, reg), nullptr);
+  EXPECT_EQ(probe_tests, 1);  // the failing first probe decides alone
+  EXPECT_EQ(probe_loads, 1);
+  EXPECT_EQ(img_builtin().img_formats.size(), 2u);  // the built-in registry untouched
 }
 
 TEST(ImgLib, AlphaRules) {

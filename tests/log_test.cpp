@@ -194,8 +194,7 @@ TEST(Log, LookupGivesTheKeyBackUnlessTheTableHasIt) {
   ASSERT_TRUE(lng_table.empty());
   EXPECT_EQ(lng_lookup("Orbit radius"), "Orbit radius");
   EXPECT_EQ(lng_lookup(""), "");
-  lng_table = {{"Bahnradius", "Orbit radius"}, {"zweiter", "Orbit radius"}};
-  EXPECT_EQ(lng_lookup("Orbit radius"), "Bahnradius");  // the first match
-  EXPECT_EQ(lng_lookup("orbit radius"), "orbit radius");  // case-sensitive
-  lng_table.clear();
+  const std::vector<lngtyp> german = {{"Bahnradius", "Orbit radius"}, {"zweiter", "Orbit radius"}};
+  EXPECT_EQ(lng_lookup("Orbit radius", german), "Bahnradius");  // the first match
+  EXPECT_EQ(lng_lookup("orbit radius", german), "orbit radius");  // case-sensitive
 }

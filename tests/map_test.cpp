@@ -32,19 +32,11 @@ namespace fs = std::filesystem;
 
 class Map : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    own_font = !fonts_ready;
-    if (own_font) font_init();
-  }
-  static void TearDownTestSuite() {
-    if (own_font) font_done();
-  }
   void SetUp() override {
     dir = fs::temp_directory_path() / ("kesh_map_test_" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  static inline bool own_font = false;
   fs::path dir;
 };
 

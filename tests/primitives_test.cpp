@@ -96,7 +96,7 @@ pixels reference_circle(int32_t w, int32_t h, int32_t cx, int32_t cy, int32_t r)
 
 class Fonts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { font_init(); }
+  const fontrec* font = &font_builtin();
 };
 
 }  // namespace
@@ -128,10 +128,14 @@ TEST(Fill, WritesTheColourUnchangedAlphaIncluded) {
   EXPECT_EQ(s.at(3, 3), 0x12345678u);
 }
 
-TEST(Fill, SurfaceWiderThanTheScratchRowIsFilledWhole) {
-  surface s(row_buffer_size + 10, 1);
-  g32_fill(&s, 0, 0, row_buffer_size + 9, 0, ink);
-  EXPECT_EQ(s.at(row_buffer_size + 9, 0), ink);
+TEST(Fill, VeryWideSurfaceIsFilledWhole) {
+  constexpr int32_t wide = 100010;  // wider than any fixed scratch row would be
+  surface s(wide, 3);
+  g32_fill(&s, 0, 0, wide - 1, 2, ink);
+  for (int32_t y = 0; y < 3; ++y) {
+    EXPECT_EQ(s.at(0, y), ink) << y;
+    EXPECT_EQ(s.at(wide - 1, y), ink) << y;
+  }
 }
 
 TEST(Primitives, SurfaceWithoutPixelsIsLeftAlone) {
@@ -143,8 +147,8 @@ TEST(Primitives, SurfaceWithoutPixelsIsLeftAlone) {
   g32_frame(&empty, 0, 0, 5, 5, ink);
   g32_line(&empty, 0, 0, 5, 5, ink);
   g32_circle(&empty, 5, 5, 3, ink);
-  g32_text(&empty, 0, 0, "abc", 0, ink);
-  g32_text_centred(&empty, 5, 5, "abc", 0, ink);
+  g32_text(&empty, 0, 0, "abc", &font_builtin(), ink);
+  g32_text_centred(&empty, 5, 5, "abc", &font_builtin(), ink);
   g32_fill(nullptr, 0, 0, 5, 5, ink);
   SUCCEED();
 }
@@ -271,23 +275,23 @@ TEST(Circle, MidpointPointsStrictlyInside) {
 
 TEST_F(Fonts, TextStopsBeforeTheBottomAndRightEdges) {
   surface low(60, 30);
-  g32_text(&low, 0, 30 - 10, "1", 0, ink);
+  g32_text(&low, 0, 30 - 10, "1", font, ink);
   EXPECT_TRUE(low.inked().empty());
-  g32_text(&low, 0, 30 - 11, "1", 0, ink);
+  g32_text(&low, 0, 30 - 11, "1", font, ink);
   EXPECT_FALSE(low.inked().empty());
 
   surface neg(60, 30);
-  g32_text(&neg, -1, 0, "1", 0, ink);
-  g32_text(&neg, 0, -1, "1", 0, ink);
+  g32_text(&neg, -1, 0, "1", font, ink);
+  g32_text(&neg, 0, -1, "1", font, ink);
   EXPECT_TRUE(neg.inked().empty());
 
   // "WWW" advances 11 each: at x = 5 the glyphs start at 5, 16, 27; in a surface
   // 38 wide the third would reach column 37 (27 + 10 >= 38 is false: drawn), in
   // one 37 wide it is not drawn at all.
   surface wide(38, 20), narrow(37, 20), two(37, 20);
-  g32_text(&wide, 5, 0, "WWW", 0, ink);
-  g32_text(&narrow, 5, 0, "WWW", 0, ink);
-  g32_text(&two, 5, 0, "WW", 0, ink);
+  g32_text(&wide, 5, 0, "WWW", font, ink);
+  g32_text(&narrow, 5, 0, "WWW", font, ink);
+  g32_text(&two, 5, 0, "WW", font, ink);
   EXPECT_TRUE(narrow.same(two));
   EXPECT_FALSE(wide.inked().empty());
   bool third = false;
@@ -297,46 +301,46 @@ TEST_F(Fonts, TextStopsBeforeTheBottomAndRightEdges) {
 
 TEST_F(Fonts, SpaceAndCharactersWithoutGlyphAdvanceWithoutDrawing) {
   surface a(80, 20), b(80, 20);
-  g32_text(&a, 2, 2, "~1", 0, ink);  // no glyph: the blank cell, advance 12
-  g32_text(&b, 14, 2, "1", 0, ink);
+  g32_text(&a, 2, 2, "~1", font, ink);  // no glyph: the blank cell, advance 12
+  g32_text(&b, 14, 2, "1", font, ink);
   EXPECT_TRUE(a.same(b));
 
   surface c(80, 20), d(80, 20);
-  g32_text(&c, 2, 2, "1 1", 0, ink);
-  g32_text(&d, 2, 2, "1", 0, ink);
-  g32_text(&d, 2 + 4 + 4, 2, "1", 0, ink);
+  g32_text(&c, 2, 2, "1 1", font, ink);
+  g32_text(&d, 2, 2, "1", font, ink);
+  g32_text(&d, 2 + 4 + 4, 2, "1", font, ink);
   EXPECT_TRUE(c.same(d));
 }
 
 TEST_F(Fonts, GlyphShapesOnlyTheCallersColourIsWritten) {
   surface s(80, 20);
-  g32_text(&s, 0, 0, "A\xC6", 0, 0x00ABCDEFu);
+  g32_text(&s, 0, 0, "A\xC6", font, 0x00ABCDEFu);
   ASSERT_FALSE(s.inked().empty());
   for (const auto& p : s.inked()) EXPECT_EQ(s.at(p.first, p.second), 0x00ABCDEFu);
 
   surface r(80, 20);
-  g32_text_def(&r, 0, 0, "A", 0);
+  g32_text_def(&r, 0, 0, "A", font);
   for (const auto& p : r.inked()) EXPECT_EQ(r.at(p.first, p.second), col_red);
 
   surface none(80, 20);
-  g32_text(&none, 0, 0, "A", 1, ink);  // no font 1
+  const fontrec blank;  // a font without a sheet
+  g32_text(&none, 0, 0, "A", &blank, ink);
   EXPECT_TRUE(none.inked().empty());
 }
 
-TEST_F(Fonts, NothingIsDrawnBeforeTheFontsAreReady) {
-  fonts_ready = false;
+TEST_F(Fonts, NothingIsDrawnWithoutAFont) {
   surface s(80, 20);
-  g32_text(&s, 0, 0, "A", 0, ink);
-  g32_text_centred(&s, 40, 2, "A", 0, ink);
-  fonts_ready = true;
+  g32_text(&s, 0, 0, "A", nullptr, ink);
+  g32_text_centred(&s, 40, 2, "A", nullptr, ink);
+  g32_text_def(&s, 0, 0, "A", nullptr);
   EXPECT_TRUE(s.inked().empty());
 }
 
 TEST_F(Fonts, CentredTextSitsAtHalfItsWidthOrNotAtAll) {
   const std::string text = "Ab";  // width 17, half 8
   surface a(80, 20), b(80, 20);
-  g32_text_centred(&a, 40, 3, text, 0, ink);
-  g32_text(&b, 32, 3, text, 0, ink);
+  g32_text_centred(&a, 40, 3, text, font, ink);
+  g32_text(&b, 32, 3, text, font, ink);
   EXPECT_FALSE(a.inked().empty());
   EXPECT_TRUE(a.same(b));
 
@@ -349,36 +353,41 @@ TEST_F(Fonts, CentredTextSitsAtHalfItsWidthOrNotAtAll) {
   };
   for (const auto& c : refused) {
     surface s(80, 20);
-    g32_text_centred(&s, c.x, c.y, text, 0, ink);
+    g32_text_centred(&s, c.x, c.y, text, font, ink);
     EXPECT_TRUE(s.inked().empty()) << c.x << "," << c.y;
   }
   surface ok(80, 20);
-  g32_text_centred(&ok, 68, 7, text, 0, ink);
+  g32_text_centred(&ok, 68, 7, text, font, ink);
   EXPECT_FALSE(ok.inked().empty());
 }
 
-TEST_F(Fonts, DrawingLayerForwardsWithFontZero) {
+TEST_F(Fonts, DrawingLayerForwardsWithItsContext) {
   surface a(80, 40), b(80, 40);
-  gr_fill(&a, 1, 2, 3, 4, ink);
+  grctx g = commongr_init(&a, font);
+  EXPECT_EQ(g.gr_text_colour, col_red);
+  gr_fill(g, 1, 2, 3, 4, ink);
   g32_fill_wh(&b, 1, 2, 3, 4, ink);
-  gr_frame(&a, 10, 10, 5, 6, ink);
+  gr_frame(g, 10, 10, 5, 6, ink);
   g32_frame_wh(&b, 10, 10, 5, 6, ink);
-  gr_line(&a, 0, 39, 79, 20, ink);
+  gr_line(g, 0, 39, 79, 20, ink);
   g32_line(&b, 0, 39, 79, 20, ink);
-  gr_circle(&a, 40, 20, 9, ink);
+  gr_circle(g, 40, 20, 9, ink);
   g32_circle(&b, 40, 20, 9, ink);
-  gr_text(&a, 30, 2, "xy", ink);
-  g32_text(&b, 30, 2, "xy", 0, ink);
-  gr_text_centred(&a, 40, 25, "Q", col_green);
-  g32_text_centred(&b, 40, 25, "Q", 0, col_green);
+  gr_text(g, 30, 2, "xy", ink);
+  g32_text(&b, 30, 2, "xy", font, ink);
+  gr_text_centred(g, 40, 25, "Q", col_green);
+  g32_text_centred(&b, 40, 25, "Q", font, col_green);
   EXPECT_TRUE(a.same(b));
 
-  commongr_init();
-  EXPECT_EQ(gr_text_colour, col_red);
-  gr_text_colour = col_yellow;
-  surface c(80, 40), d(80, 40);
-  gr_text_centred_def(&c, 40, 5, "Wanderel");
-  g32_text_centred(&d, 40, 5, "Wanderel", 0, col_yellow);
+  // The default text colour is the context's own: another context keeps red.
+  surface c(80, 40), d(80, 40), e(80, 40), f(80, 40);
+  grctx yellow = commongr_init(&c, font);
+  yellow.gr_text_colour = col_yellow;
+  const grctx red = commongr_init(&e, font);
+  gr_text_centred_def(yellow, 40, 5, "Wanderel");
+  gr_text_centred_def(red, 40, 5, "Wanderel");
+  g32_text_centred(&d, 40, 5, "Wanderel", font, col_yellow);
+  g32_text_centred(&f, 40, 5, "Wanderel", font, col_red);
   EXPECT_TRUE(c.same(d));
-  commongr_init();
+  EXPECT_TRUE(e.same(f));
 }

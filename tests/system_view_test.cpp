@@ -48,13 +48,11 @@ struct canvas {
     s.centre_y = h / 2;
   }
   uint32_t at(int32_t x, int32_t y) const { return px[static_cast<size_t>(y) * s.width + x]; }
+  grctx g() { return commongr_init(&s, &font_builtin()); }  // drawing on it
 };
 
 class SystemView : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (!fonts_ready) font_init();
-  }
   view_state v;
 };
 
@@ -63,7 +61,7 @@ class SystemView : public ::testing::Test {
 TEST_F(SystemView, StartScaleDrawsOneAuTwentyPixelsRight) {
   test_system t({astro_unit});
   canvas c(800, 800);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   EXPECT_NEAR(v.view_mpp, 7479893534.55, 0.01);
   EXPECT_EQ(v.view_cx, 400);
   EXPECT_EQ(v.view_cy, 400);
@@ -85,15 +83,15 @@ TEST_F(SystemView, DragPansAndThePanScalesWithZoom) {
   canvas c(800, 800);
   view_input(v, &t.sys, ev_move, 100, 100, 0, 0);
   view_input(v, &t.sys, ev_move, 110, 100, 0, kf_left);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   EXPECT_EQ(v.view_cx, 410);
   view_input(v, &t.sys, ev_keydown, 0, 0, 'z', 0);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   EXPECT_EQ(v.view_cx, 420);
   EXPECT_EQ(v.view_cy, 400);
   // A move without a button does not pan.
   view_input(v, &t.sys, ev_move, 300, 300, 0, 0);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   EXPECT_EQ(v.view_cx, 420);
 }
 
@@ -128,10 +126,10 @@ TEST_F(SystemView, FitShowsEveryOrbitWholeAndCentred) {
   test_system t({astro_unit, 40 * astro_unit});
   t.sys.objs[2]->obj.vel.y *= 0.5;
   canvas c(800, 600);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 600);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 600);
   view_input(v, &t.sys, ev_keydown, 0, 0, 'f', 0);
   canvas d(800, 600);
-  view_draw(&d.s, v, &t.sys, 0, 0, 800, 600);
+  view_draw(d.g(), v, &t.sys, 0, 0, 800, 600);
   // The path spans 40 + 40/7 AU across: the width binds, filled to 0.9.
   const auto b = yellow_box(d);
   EXPECT_NEAR(b[0], 400 - 360, 2);
@@ -148,7 +146,7 @@ TEST_F(SystemView, FitShowsEveryOrbitWholeAndCentred) {
   EXPECT_NEAR(fitted, (astro_unit + 6.4e6) / 0.9, astro_unit * 1e-3);
   view_input(v, &inner.sys, ev_keydown, 0, 0, 'f', 0);
   EXPECT_EQ(v.view_radius, fitted);
-  view_draw(&d.s, v, &inner.sys, 0, 0, 800, 600);
+  view_draw(d.g(), v, &inner.sys, 0, 0, 800, 600);
   EXPECT_EQ(v.view_cx, 400);
   EXPECT_EQ(v.view_cy, 300);
 }
@@ -165,7 +163,7 @@ TEST_F(SystemView, ZoomStaysWithinItsBounds) {
   EXPECT_EQ(v.view_radius, static_cast<double>(view_radius_max / 1.1L));
   // Drawing at either bound stays finite and in range.
   canvas c(100, 100);
-  view_draw(&c.s, v, &t.sys, 0, 0, 100, 100);
+  view_draw(c.g(), v, &t.sys, 0, 0, 100, 100);
   EXPECT_TRUE(std::isfinite(v.view_mpp));
 }
 
@@ -173,7 +171,7 @@ TEST_F(SystemView, HoverPicksTheLaterOfTwoCloseBodies) {
   // 1 AU and 1 AU + 3 pixels: both within 5 pixels of the mouse at 421.
   test_system t({astro_unit, astro_unit + 3 * 7479893534.55});
   canvas c(800, 800);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   view_input(v, &t.sys, ev_move, 421, 400, 0, 0);
   EXPECT_EQ(v.sel_body, t.sys.objs[2].get());
   view_input(v, &t.sys, ev_move, 415, 400, 0, 0);
@@ -186,10 +184,10 @@ TEST_F(SystemView, HoveredStarShowsEmptyBoxesAndItsDistance) {
   test_system t({astro_unit});
   t.sys.objs[1]->obj.kind = ok_star;  // a companion: no report lines
   canvas c(800, 800);
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   view_input(v, &t.sys, ev_move, 420, 400, 0, 0);
   ASSERT_EQ(v.sel_body, t.sys.objs[1].get());
-  view_draw(&c.s, v, &t.sys, 0, 0, 800, 800);
+  view_draw(c.g(), v, &t.sys, 0, 0, 800, 800);
   // Two boxes 200 wide and 22 high with white frames.
   EXPECT_EQ(c.at(10, 10), col_white);
   EXPECT_EQ(c.at(209, 31), col_white);

@@ -6,7 +6,6 @@
 
 #include "graphics/font.h"
 #include "graphics/primitives.h"
-#include "images/imglib.h"
 #include "images/png_write.h"
 
 int main(int argc, char** argv) {
@@ -16,14 +15,12 @@ int main(int argc, char** argv) {
   }
   const int32_t w = std::atoi(argv[2]), h = std::atoi(argv[3]);
   if (w < 1 || h < 1 || w > 4096 || h > 4096) return 2;
-  img_init();
-  font_init();
   typspr s;
   s.owned.reset(new uint32_t[static_cast<size_t>(w) * h]);
   s.pixels = s.owned.get();
   s.width = w;
   s.height = h;
   g32_fill(&s, 0, 0, w - 1, h - 1, col_black);
-  g32_text_def(&s, std::atoi(argv[4]), std::atoi(argv[5]), argv[1], 0);
+  g32_text_def(&s, std::atoi(argv[4]), std::atoi(argv[5]), argv[1], &font_builtin());
   return png_write_file(argv[6], s) ? 0 : 1;
 }

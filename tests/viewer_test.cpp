@@ -12,10 +12,17 @@
 
 namespace {
 
-// A viewer record attached to the handlers for one test, detached after.
+// A viewer record with a display record of its own (no window), the
+// handlers' context, attached for the message sink for one test.
 struct attached_viewer {
   viewer_rec v;
-  attached_viewer() { viewer_attach(&v); }
+  disprec d;
+  attached_viewer() {
+    disp_init(d);
+    v.disp = &d;
+    d.user = &v;
+    viewer_attach(&v);
+  }
   ~attached_viewer() { viewer_attach(nullptr); }
 };
 
@@ -23,15 +30,15 @@ struct attached_viewer {
 
 TEST(Viewer, TimeKeysActOnRelease) {
   attached_viewer a;
-  mainkey(ev_keydown, 0, 0, 'r', 0);
+  mainkey(a.d, ev_keydown, 0, 0, 'r', 0);
   EXPECT_EQ(a.v.clock.time_scale, 1);
-  mainkey(ev_keyup, 0, 0, 'r', 0);
-  mainkey(ev_keyup, 0, 0, 'r', 0);
+  mainkey(a.d, ev_keyup, 0, 0, 'r', 0);
+  mainkey(a.d, ev_keyup, 0, 0, 'r', 0);
   EXPECT_EQ(viewer_status(a.v.clock), "T=0.01X (T/R changes)");
-  mainkey(ev_keyup, 0, 0, 't', 0);
+  mainkey(a.d, ev_keyup, 0, 0, 't', 0);
   EXPECT_EQ(viewer_status(a.v.clock), "T=0.1X (T/R changes)");
-  mainkey(ev_keyup, 0, 0, 's', 0);  // s without Alt does nothing
-  mainkey(ev_keydown, 0, 0, 27, 0);  // Esc acts on release only
+  mainkey(a.d, ev_keyup, 0, 0, 's', 0);  // s without Alt does nothing
+  mainkey(a.d, ev_keydown, 0, 0, 27, 0);  // Esc acts on release only
 }
 
 TEST(Viewer, TimeScaleStaysWithinItsBounds) {
@@ -48,22 +55,19 @@ TEST(Viewer, TimeScaleStaysWithinItsBounds) {
 }
 
 TEST(ViewerDeathTest, EscAndAltSEndOnRelease) {
-  EXPECT_EXIT(mainkey(ev_keyup, 0, 0, 27, 0), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(mainkey(ev_keyup, 0, 0, 's', kf_alt), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(mainkey(ev_quit, 0, 0, 0, 0), ::testing::ExitedWithCode(0), "");
+  attached_viewer a;
+  EXPECT_EXIT(mainkey(a.d, ev_keyup, 0, 0, 27, 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(mainkey(a.d, ev_keyup, 0, 0, 's', kf_alt), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(mainkey(a.d, ev_quit, 0, 0, 0, 0), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
-  if (!fonts_ready) font_init();
-  ASSERT_EQ(disp_surface, nullptr) << "a display left open: the sink would draw into it";
   attached_viewer a;
   scoped_log log("viewer_test_messages.log");  // the sink logs every message
   std::unique_ptr<uint32_t[]> px(new uint32_t[200 * 100]());
-  const typspr saved{screen_spr.pixels, screen_spr.width, screen_spr.height,
-                     screen_spr.centre_x, screen_spr.centre_y, {}, nullptr};
-  screen_spr.pixels = px.get();
-  screen_spr.width = 200;
-  screen_spr.height = 100;
+  a.d.screen_spr.pixels = px.get();
+  a.d.screen_spr.width = 200;
+  a.d.screen_spr.height = 100;
   // The top row a message changed.
   auto top_changed = [&](const std::vector<uint32_t>& before) {
     for (int32_t i = 0; i < 200 * 100; ++i)
@@ -83,22 +87,18 @@ TEST(Viewer, MessagesGoToLinesTenPixelsApart) {
   EXPECT_GE(second, 15);
   EXPECT_LT(second, 26);
   EXPECT_EQ(a.v.msg_line, 2);
-  screen_spr.pixels = saved.pixels;
-  screen_spr.width = saved.width;
-  screen_spr.height = saved.height;
 }
 
 TEST(Viewer, KeyHShowsAndHidesTheKeyOverlayWithTheSwitches) {
-  if (!fonts_ready) font_init();
   attached_viewer a;
-  mainkey(ev_keydown, 0, 0, 'h', 0);
+  mainkey(a.d, ev_keydown, 0, 0, 'h', 0);
   EXPECT_FALSE(a.v.show_keys);  // on release, as the other keys of the program
-  mainkey(ev_keyup, 0, 0, 'h', 0);
+  mainkey(a.d, ev_keyup, 0, 0, 'h', 0);
   EXPECT_TRUE(a.v.show_keys);
   // The overlay sits at the top right, framed in white, and tells the switches.
   auto draw = [&](std::vector<uint32_t>& px) {
     typspr s{px.data(), 800, 600, 400, 300, {}, nullptr};
-    keys_draw(a.v, &s);
+    keys_draw(a.v, commongr_init(&s, &font_builtin()));
   };
   std::vector<uint32_t> on(800 * 600, 0), off(800 * 600, 0);
   draw(on);
@@ -108,7 +108,7 @@ TEST(Viewer, KeyHShowsAndHidesTheKeyOverlayWithTheSwitches) {
   a.v.view.toggle_o = false;
   draw(off);
   EXPECT_NE(on, off);
-  mainkey(ev_keyup, 0, 0, 'h', 0);
+  mainkey(a.d, ev_keyup, 0, 0, 'h', 0);
   EXPECT_FALSE(a.v.show_keys);
   const std::string text = keys_text();
   for (const char* key : {"t / r", "f", "c", "o", "p", "h", "Esc, Alt+s"})

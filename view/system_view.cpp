@@ -33,7 +33,7 @@ void set_radius(view_state& v, long double r) {
 
 }  // namespace
 
-void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtype& body,
+void orbit_draw(const grctx& g, int32_t cx, int32_t cy, uint32_t colour, const objtype& body,
                 const objtype& centre, double mpp) {
   const double scale = 1.0 / mpp;  // rounded to a 64-bit real
   ruvaOrbitShape shape;
@@ -45,8 +45,8 @@ void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtyp
     vec_add(shape.points[j], centre.pos, p);
     int32_t x = screen_round(cx + static_cast<long double>(p.x) * scale);
     int32_t y = screen_round(cy + static_cast<long double>(p.y) * scale);
-    bool in = in_rect(x, y, 0, 0, s->width, s->height);
-    if (j > 0 && in && prev_in) gr_line(s, x, y, px, py, colour);
+    bool in = in_rect(x, y, 0, 0, g.s->width, g.s->height);
+    if (j > 0 && in && prev_in) gr_line(g, x, y, px, py, colour);
     px = x;
     py = y;
     prev_in = in;
@@ -54,37 +54,37 @@ void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtyp
   int32_t bx = screen_round(cx + static_cast<long double>(body.pos.x) * scale);
   int32_t by = screen_round(cy + static_cast<long double>(body.pos.y) * scale);
   int32_t r = max_int(screen_round(static_cast<long double>(body.rad) / mpp), 2);
-  gr_circle(s, bx, by, r, col_green);
+  gr_circle(g, bx, by, r, col_green);
 }
 
-void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
+void info_panel(const grctx& g, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
                 int32_t y, double dist) {
   if (!body || !sys) return;
   info_record info;
   get_body_infos(body, mode, info);
   const int32_t h = info.cnt * 10 + 22;
-  gr_fill(s, x, y, 200, h, col_black);
-  gr_frame(s, x, y, 200, h, col_white);
-  for (int32_t i = 0; i < info.cnt; ++i) gr_text(s, x + 2, y + 2 + 10 * i, info.lines[i], info.cols[i]);
-  if (mode == 2) gr_text(s, x + 2, y + 2 + 10 * info.cnt, "Distance: " + value_str(1, dist), col_red);
+  gr_fill(g, x, y, 200, h, col_black);
+  gr_frame(g, x, y, 200, h, col_white);
+  for (int32_t i = 0; i < info.cnt; ++i) gr_text(g, x + 2, y + 2 + 10 * i, info.lines[i], info.cols[i]);
+  if (mode == 2) gr_text(g, x + 2, y + 2 + 10 * info.cnt, "Distance: " + value_str(1, dist), col_red);
 }
 
-void view_draw(typspr* s, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
+void view_draw(const grctx& g, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h, bool boxes) {
   if (!sys) return;
   v.area_w = w;
   v.area_h = h;
-  gr_text_centred_def(s, x0 + w / 2, y0 + 2, sys->name);
+  gr_text_centred_def(g, x0 + w / 2, y0 + 2, sys->name);
   v.view_cx = screen_round(static_cast<long double>(v.pan_x) / v.view_radius + (x0 + w / 2));
   v.view_cy = screen_round(static_cast<long double>(v.pan_y) / v.view_radius + (y0 + h / 2));
   v.view_mpp = static_cast<double>(static_cast<long double>(v.view_radius) / (h / 2 > 0 ? h / 2 : 1));
   for (int32_t i = 1; i < sys->objcnt; ++i) {
     const objtype& body = sys->objs[i]->obj;
-    if (body.parent) orbit_draw(s, v.view_cx, v.view_cy, col_yellow, body, body.parent->obj, v.view_mpp);
+    if (body.parent) orbit_draw(g, v.view_cx, v.view_cy, col_yellow, body, body.parent->obj, v.view_mpp);
   }
   if (boxes && v.sel_body) {
     // The second box tells the body's distance from the primary star.
-    info_panel(s, sys, v.sel_body, 1, x0 + 10, y0 + 10, 1);
-    info_panel(s, sys, v.sel_body, 2, x0 + 210, y0 + 10, vec_len(v.sel_body->obj.pos));
+    info_panel(g, sys, v.sel_body, 1, x0 + 10, y0 + 10, 1);
+    info_panel(g, sys, v.sel_body, 2, x0 + 210, y0 + 10, vec_len(v.sel_body->obj.pos));
   }
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "graphics/graphics.h"
+#include "graphics/drawing.h"
 #include "universe/records.h"
 
 constexpr double view_radius_start = 2991957413820.0;  // 20 AU
@@ -38,17 +38,17 @@ constexpr double view_fit_fill = 0.9;
 
 void view_reset(view_state& v);  // the start values
 
-// Draws the system into the area (x0, y0, w, h) of the surface; orbit paths
-// are clipped to the surface. `boxes` false leaves out the fact boxes of the
+// Draws the system into the area (x0, y0, w, h) of the context's surface;
+// orbit paths are clipped to the surface. `boxes` false leaves out the fact boxes of the
 // hovered body (pictures made without a mouse).
-void view_draw(typspr* s, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h,
+void view_draw(const grctx& g, view_state& v, sysrec* sys, int32_t x0, int32_t y0, int32_t w, int32_t h,
                bool boxes = true);
 // The path of body round centre (200 points, those on the surface joined)
 // and the body itself.
-void orbit_draw(typspr* s, int32_t cx, int32_t cy, uint32_t colour, const objtype& body,
+void orbit_draw(const grctx& g, int32_t cx, int32_t cy, uint32_t colour, const objtype& body,
                 const objtype& centre, double mpp);
 // A fact box (mode 1 or 2) of body at (x, y); mode 2 ends with the distance.
-void info_panel(typspr* s, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
+void info_panel(const grctx& g, const sysrec* sys, const cbtyp* body, int32_t mode, int32_t x,
                 int32_t y, double dist);
 // The key f: pans and zooms so that every orbit path and the primary star lie
 // inside the area of the last view_draw, their extent centred. Nothing

@@ -46,7 +46,7 @@ int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args
   bool ok = fpu_guard([&] {
     move_system(sys, clock.sim_time);
     g32_fill(&pic, 0, 0, pic.width - 1, pic.height - 1, col_black);
-    viewer_draw(viewer, &pic, false);
+    viewer_draw(viewer, commongr_init(&pic, &font_builtin()), false);
   });
   if (!ok) {
     err << "kesh-cli: the system cannot be drawn at time " << clock.sim_time << "\n";

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The drawing-on-threads test (tests/draw_threads_test.cpp) under
+# ThreadSanitizer: builds it and the stages it links with clang and
+# -fsanitize=thread into build-tsan, runs it, and fails on any report.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cxx="$(command -v clang++-14 || command -v clang++ || true)"
+[ -n "$cxx" ] || { echo "tsan.sh: clang++ not found" >&2; exit 1; }
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+  -DKESH_TESTS=OFF -DKESH_TSAN=ON >/dev/null
+cmake --build build-tsan -j 2 --target draw_threads_tsan
+# halt_on_error: the first race ends the run with a failure.
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" build-tsan/draw_threads_tsan
