@@ -17,6 +17,7 @@
 #include "galaxy/locking.h"
 #include "view/objects.h"
 #include "view/motion.h"
+#include "app/fatal.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ void univ_done() {
   viewer_attach(nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int kesh_main(int argc, char** argv) {
   const kesh_args args = kesh_parse_args(argc, argv, std::cout, std::cerr);
   if (args.end >= 0) return args.end;
   kesh_modules_init(disp_init, disp_done);
@@ -74,3 +73,7 @@ int main(int argc, char** argv) {
   disp_run();
   prog_end(exit_done);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return app_guarded([&] { return kesh_main(argc, argv); }); }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "search/near.h"
@@ -11,40 +12,54 @@
 
 namespace {
 
-void write_json(std::ostream& out, const sysrec& from, double radius, bool filtered,
-                const std::vector<near_item>& items) {
+// The answer is written as the search hands it over, nearest first, so that
+// it need not fit in memory: JSON as one object whose "systems" come last.
+struct near_writer {
+  std::ostream* out;
+  const sysrec* from;
+  double radius;
+  bool json, filtered;
+  int64_t written = 0;
+};
+
+void write_start(void* ctx, int64_t count) {
+  auto& w = *static_cast<near_writer*>(ctx);
+  if (!w.json) {
+    *w.out << count << " systems within " << w.radius << " ly of " << w.from->name << "\n";
+    return;
+  }
   cli_json j;
-  j["code"] = from.name;
-  j["radius"] = cli_json_given(radius);
-  j["pos"] = cli_json_vec(from.pos);
-  cli_json systems = cli_json::array();
-  for (const near_item& it : items) {
+  j["code"] = w.from->name;
+  j["radius"] = cli_json_given(w.radius);
+  j["pos"] = cli_json_vec(w.from->pos);
+  std::string head = j.dump();
+  head.pop_back();  // the closing brace: "systems" follows
+  *w.out << head << ",\"systems\":[";
+}
+
+bool write_item(void* ctx, const near_item& it) {
+  auto& w = *static_cast<near_writer*>(ctx);
+  std::ostream& out = *w.out;
+  if (w.json) {
     cli_json s;
     s["code"] = it.code;
     s["distance"] = it.dist;
     s["pos"] = cli_json_vec(it.pos);
     s["stars"] = it.nstars;
-    if (filtered) s["worlds"] = it.worlds;
-    systems.push_back(std::move(s));
+    if (w.filtered) s["worlds"] = it.worlds;
+    out << (w.written++ ? "," : "") << s.dump();
+    return static_cast<bool>(out);
   }
-  j["systems"] = std::move(systems);
-  out << j.dump() << "\n";
-}
-
-void write_text(std::ostream& out, const sysrec& from, double radius,
-                const std::vector<near_item>& items) {
-  out << items.size() << " systems within " << radius << " ly of " << from.name << "\n";
-  for (const near_item& it : items) {
-    char dist[48];
-    std::snprintf(dist, sizeof dist, "%10.3f ly", it.dist);
-    out << dist << "  " << it.code << "  " << int32_t(it.nstars) << (it.nstars == 1 ? " star" : " stars");
-    const char* sep = "  ";
-    for (const std::string& w : it.worlds) {
-      out << sep << w;
-      sep = ", ";
-    }
-    out << "\n";
+  char dist[48];
+  std::snprintf(dist, sizeof dist, "%10.3f ly", it.dist);
+  out << dist << "  " << it.code << "  " << int32_t(it.nstars) << (it.nstars == 1 ? " star" : " stars");
+  const char* sep = "  ";
+  for (const std::string& wn : it.worlds) {
+    out << sep << wn;
+    sep = ", ";
   }
+  out << "\n";
+  return static_cast<bool>(out);  // a lost write ends the stream; cli_finish reports it
 }
 
 }  // namespace
@@ -58,12 +73,16 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   startup_universe(univ);
   sysrec* from = startup_find(univ, args.code);
   if (!from) {
-    err << "kesh-cli: no system for code '" << args.code << "'\n";
+    cli_no_system(err, args.code);
     return 1;
   }
-  const std::vector<near_item> items =
-      near_search(univ.curgal, from, args.radius, args.filter, args.limit);
-  if (args.json) write_json(out, *from, args.radius, world_filter_set(args.filter), items);
-  else write_text(out, *from, args.radius, items);
+  near_writer w{&out, from, args.radius, args.json, world_filter_set(args.filter)};
+  std::string reason;
+  if (!near_stream(univ.curgal, from, args.radius, args.filter, args.limit, false, write_start,
+                   write_item, &w, &reason)) {
+    err << "kesh-cli: " << reason << "\n";
+    return exit_output;
+  }
+  if (args.json) out << "]}\n";
   return 0;
 }
