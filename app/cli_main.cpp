@@ -14,7 +14,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
-#include "app/fatal.h"
+#include "base/fatal.h"
 #include "base/heap.h"
 #include "base/log.h"
 #include "catalogue/catalogue.h"

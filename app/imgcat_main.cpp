@@ -17,7 +17,7 @@
 #include "base/shutdown.h"
 #include "images/imglib.h"
 #include "images/png.h"
-#include "app/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "galaxy/locking.h"
 #include "view/objects.h"
 #include "view/motion.h"
-#include "app/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

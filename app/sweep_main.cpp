@@ -25,7 +25,7 @@
 #include "base/log.h"
 #include "galaxy/setup.h"
 #include "catalogue/sweep.h"
-#include "app/fatal.h"
+#include "base/fatal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// app/fatal.h - the programs' top: an exception that no command caught (out
+// base/fatal.h - the programs' top: an exception that no command caught (out
 // of memory above all) takes the one fatal path (log line, message, exit 4)
 // instead of an abort; so does one thrown on another thread. Temporaries of
 // output files go on that path, on SIGINT, SIGTERM and SIGHUP too, and a
