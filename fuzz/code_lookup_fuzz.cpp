@@ -9,6 +9,7 @@
 #include "galaxy/lookup.h"
 #include "galaxy/setup.h"
 #include "galaxy/sector.h"
+#include "galaxy/sector_release.h"
 #include "universe/records.h"
 
 namespace {
@@ -41,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qtrnode* again = qtr_find_text(u, name);
     if (again != node || again->name != name) std::abort();
   }
+  // The tree grows with every lookup; given back now and then, it stays small.
+  if (u.curgal->totsys > 200000) qtr_release(u.curgal->root.get(), u.curgal);
   return 0;
 }

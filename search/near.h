@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/maths.h"
+#include "search/near_item.h"
 #include "search/worlds.h"
 
 struct galaxyrec;
@@ -13,18 +14,6 @@ struct sysrec;
 
 constexpr double near_default_radius = 10;  // light years
 constexpr double near_max_radius = 1000;    // light years
-
-// One system of the answer, copied out of the tree (whose sectors the search
-// gives back as it goes).
-struct near_item {
-  std::string code;                 // the system's name
-  vectyp pos;                       // galaxy units
-  double dist{};                    // light years
-  uint8_t nstars{};
-  uint8_t primary{};                // kind of the primary star
-  bool habitable{};                 // has a habitable world; set only when asked for
-  std::vector<std::string> worlds;  // display names of the passing worlds; empty without a filter
-};
 
 // True for a radius the search accepts: a finite number in (0, near_max_radius].
 bool near_radius_ok(double radius);

@@ -7,16 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "search/near.h"
+#include "search/near_item.h"
 
 struct near_runs {
   int fd = -1;                                    // unnamed: gone with the process
   std::vector<std::pair<int64_t, int64_t>> runs;  // [begin, end) offsets, each run sorted
   int64_t end = 0;
 };
-
-// Nearest first, ties by code.
-bool near_item_before(const near_item& a, const near_item& b);
 
 // Writes a sorted run; the file is made on the first. False, with the reason, on failure.
 bool near_runs_add(near_runs* r, const std::vector<near_item>& sorted, std::string* reason);

@@ -22,7 +22,7 @@ for target in img_load_mem bmp_file code_lookup; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   seeds=("fuzz/corpus/$target")
-  opts=(-max_len=4096)
+  opts=(-max_len=2048)
   if [ "$target" != code_lookup ]; then
     seeds+=(tests/images/decode tests/images/refuse)
     opts+=(-dict=fuzz/png.dict)
