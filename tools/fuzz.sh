@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # libFuzzer run of the image readers and of code lookup: builds the fuzz
 # targets with clang into build-fuzz and runs each for FUZZ_RUNS executions
-# (default 20000; small inputs, so each target takes seconds), starting from
+# (default 20000; 5000, FUZZ_CODE_RUNS, for code lookup, whose every new code
+# generates the sectors down to it), starting from
 # the corpus kept in fuzz/corpus/<target> (and the test images of
 # tests/images for the readers). New inputs go to build-fuzz/corpus; copy the
 # interesting ones into fuzz/corpus. An input that crashes is kept in
@@ -9,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${FUZZ_RUNS:-20000}"
+code_runs="${FUZZ_CODE_RUNS:-5000}"
 cxx="$(command -v clang++-14 || command -v clang++ || true)"
 [ -n "$cxx" ] || { echo "fuzz.sh: clang++ not found" >&2; exit 1; }
 
@@ -29,8 +31,10 @@ for target in img_load_mem bmp_file code_lookup; do
   else
     opts=(-max_len=64 -dict=fuzz/codes.dict)
   fi
-  echo "fuzzing $target for $runs runs"
-  if ! "build-fuzz/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" "${opts[@]}" -runs="$runs" -seed=1 \
+  n=$runs
+  [ "$target" != code_lookup ] || n=$code_runs
+  echo "fuzzing $target for $n runs"
+  if ! "build-fuzz/fuzz/fuzz_$target" "$corpus" "${seeds[@]}" "${opts[@]}" -runs="$n" -seed=1 \
       -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$target-" >"build-fuzz/$target.log" 2>&1; then
     status=1
