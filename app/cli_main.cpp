@@ -14,6 +14,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
+#include "base/fatal.h"
 #include "base/heap.h"
 #include "base/log.h"
 #include "catalogue/catalogue.h"
@@ -321,5 +322,5 @@ int main(int argc, char** argv) {
   log_setname("kesh-cli.log");
   // Every answer goes to standard output; a write that failed there (a full
   // disk, a write error) is status 3, never success.
-  return cli_finish(std::cout, std::cerr, run(argc, argv));
+  return app_guarded([&] { return cli_finish(std::cout, std::cerr, run(argc, argv)); });
 }

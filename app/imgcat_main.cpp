@@ -17,6 +17,7 @@
 #include "base/shutdown.h"
 #include "images/imglib.h"
 #include "images/png.h"
+#include "base/fatal.h"
 
 namespace {
 
@@ -59,9 +60,7 @@ bool imgcat_write(const void* data, size_t bytes) {
   return std::fwrite(data, 1, bytes, stdout) == bytes;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int imgcat_main(int argc, char** argv) {
   std::string file;
   bool index = false;
   for (int i = 1; i < argc; ++i) {
@@ -134,3 +133,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return app_guarded([&] { return imgcat_main(argc, argv); }); }

@@ -17,6 +17,7 @@
 #include "galaxy/locking.h"
 #include "view/objects.h"
 #include "view/motion.h"
+#include "base/fatal.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ void univ_done() {
   }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int kesh_main(int argc, char** argv) {
   const kesh_args args = kesh_parse_args(argc, argv, std::cout, std::cerr);
   if (args.end >= 0) return args.end;
   // Both live until the program ends (prog_end leaves main's frame alive).
@@ -78,3 +77,7 @@ int main(int argc, char** argv) {
   disp_run(disp);
   prog_end(exit_done);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return app_guarded([&] { return kesh_main(argc, argv); }); }

@@ -25,6 +25,7 @@
 #include "base/log.h"
 #include "galaxy/setup.h"
 #include "catalogue/sweep.h"
+#include "base/fatal.h"
 
 namespace {
 
@@ -198,9 +199,7 @@ void dispatcher(const rank_ctx& c, dispatch* d, int ranks, bool progress, size_t
   local.join();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int sweep_main(int argc, char** argv) {
   // A fatal error is logged beside the program, as kesh-cli does.
   log_setname("kesh-sweep.log");
   int provided = 0;
@@ -333,3 +332,7 @@ int main(int argc, char** argv) {
   MPI_Bcast(&code, 1, MPI_INT64_T, 0, MPI_COMM_WORLD);
   return finish(static_cast<int>(code));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return app_guarded([&] { return sweep_main(argc, argv); }); }

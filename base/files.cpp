@@ -1,6 +1,8 @@
 // base/files.cpp — file helpers over the C library.
 #include "base/files.h"
 
+#include "base/outfile.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -119,28 +121,23 @@ std::string f_name_of(const std::string& path) {
 }
 
 int32_t f_write_whole(const std::string& path, const void* data, int64_t size) {
-  if (path.empty()) return ENOENT;
+  std::string reason;
+  f_out_target t;
+  if (const int32_t err = f_out_resolve(path, false, true, &t, &reason)) return err;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (t.kind == fo_in_place) {
+    const int fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     int32_t err = f_write_fd(fd, bytes, size, false);
     if (::close(fd) != 0 && err == 0) err = errno;
     return err;
   }
-  // A new name beside the target: same directory, so the rename is atomic.
   std::string tmp;
   int fd = -1;
-  for (int32_t attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return errno;
-  }
-  if (fd < 0) return EEXIST;
+  if (const int32_t err = f_temp_make(t.path, false, &tmp, &fd)) return err;
   int32_t err = f_write_fd(fd, bytes, size, true);
   if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
-  if (err != 0) ::unlink(tmp.c_str());
+  if (err == 0) err = f_temp_commit(tmp, t.path, false);
+  if (err != 0) f_temp_drop(tmp);
   return err;
 }

@@ -39,9 +39,10 @@ bool f_read_file(const std::string& name, std::vector<uint8_t>* data);
 
 // Writes size bytes to path whole or not at all: into a new file beside it,
 // flushed and synced, then renamed over path, so that a failed or interrupted
-// write leaves no half file (and an existing file as it was). A path that
-// names something other than a regular file (a device, a pipe) is written in
-// place. Answers 0, or the C library's error number.
+// write leaves no half file (and an existing file as it was). A symbolic
+// link is followed and its target replaced; a device or a pipe is written in
+// place; a directory or a socket is refused (base/outfile.h). Answers 0, or
+// the C library's error number.
 int32_t f_write_whole(const std::string& path, const void* data, int64_t size);
 
 // The name f_open maps to path: an absolute path gets a second leading "/"

@@ -1,12 +1,16 @@
 // catalogue/catalogue_csv.cpp - the CSV catalogue: a directory with one file
 // per table (systems.csv, stars.csv, bodies.csv, meta.csv), a header line
-// of column names, RFC 4180 quoting, reals in their shortest round-trip form.
+// of column names, RFC 4180 quoting, reals in their shortest round-trip form,
+// and kesh's marker file, by which a later run knows it may replace the directory.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
+#include "base/outfile.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
 
@@ -62,6 +66,14 @@ bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reaso
 
 cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   auto* c = new cat_csv;
+  const std::string marker = dir + "/" + f_dir_marker;
+  std::FILE* m = std::fopen(marker.c_str(), "wb");
+  const bool marked = m && std::fputs("a CSV catalogue written by kesh-cli\n", m) >= 0;
+  if (!m || std::fclose(m) != 0 || !marked) {
+    *reason = marker + ": " + std::strerror(errno);
+    delete c;
+    return nullptr;
+  }
   for (int32_t t = 0; t < cat_table_count; ++t) {
     const cat_table& def = cat_table_def(t);
     const std::string path = dir + "/" + def.name + ".csv";
@@ -94,7 +106,7 @@ bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason) {
   for (const cat_row& row : cat_meta_rows(m))
     if (!write_row(c, ct_meta, row, reason)) return false;
   for (FILE*& f : c->f) {
-    const bool ok = std::fflush(f) == 0;
+    const bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
     const int err = errno;
     const bool closed = std::fclose(f) == 0;
     f = nullptr;

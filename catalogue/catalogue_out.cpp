@@ -2,18 +2,16 @@
 // and the JSONL writer (one canonical system text a line).
 #include "catalogue/catalogue_out.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "base/outfile.h"
 #include "catalogue/catalogue.h"
-
-namespace fs = std::filesystem;
 
 struct cat_out_state {
   FILE* jsonl = nullptr;
@@ -26,27 +24,8 @@ namespace {
 
 std::string sys_reason(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
-// mkstemp and mkdtemp make private files; the catalogue gets the usual
-// permissions of a new file or directory.
-mode_t usual_mode(mode_t full) {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return full & ~mask;
-}
-
-// "<dir>/.<name>.XXXXXX": hidden, in the target's directory so the rename
-// stays on one file system.
-std::string temp_template(const std::string& target) {
-  fs::path p(target);
-  fs::path dir = p.parent_path();
-  std::string name = p.filename().string();
-  return (dir / ("." + name + ".XXXXXX")).string();
-}
-
 void remove_temp(cat_out* o) {
-  if (o->temp.empty()) return;
-  std::error_code ec;
-  fs::remove_all(o->temp, ec);
+  f_temp_drop(o->temp);
   o->temp.clear();
 }
 
@@ -59,35 +38,20 @@ void close_writers(cat_out_state* st) {
   st->csv = nullptr;
 }
 
-// Moves the finished temporary to the target; an existing target (allowed by
-// force) is replaced: a file by rename, a directory by moving it aside first.
-bool move_into_place(cat_out* o) {
-  std::error_code ec;
-  const bool is_dir = o->format == cat_format::csv;
-  const fs::file_status old = fs::symlink_status(o->target, ec);
-  if (fs::exists(old) && (is_dir || fs::is_directory(old))) {
-    if (!is_dir || !fs::is_directory(old)) {
-      o->reason = o->target + ": exists and is not a " + (is_dir ? "directory" : "file");
-      return false;
-    }
-    const std::string aside = o->temp + ".old";
-    if (std::rename(o->target.c_str(), aside.c_str()) != 0) {
-      o->reason = sys_reason(o->target, errno);
-      return false;
-    }
-    if (std::rename(o->temp.c_str(), o->target.c_str()) != 0) {
-      o->reason = sys_reason(o->target, errno);
-      std::rename(aside.c_str(), o->target.c_str());
-      return false;
-    }
-    fs::remove_all(aside, ec);
-    return true;
-  }
-  if (std::rename(o->temp.c_str(), o->target.c_str()) != 0) {
-    o->reason = sys_reason(o->target, errno);
-    return false;
-  }
-  return true;
+// Flushes a finished temporary file to disk (SQLite writes it unsynced).
+bool sync_file(const std::string& path, std::string* reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool ok = fd >= 0 && ::fsync(fd) == 0;
+  const int err = errno;
+  if (fd >= 0) ::close(fd);
+  if (!ok) *reason = sys_reason(path, err);
+  return ok;
+}
+
+// A directory kesh wrote as one output holds its marker file.
+bool kesh_made(const std::string& dir) {
+  struct stat st {};
+  return ::lstat((dir + "/" + f_dir_marker).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool fail(cat_out* o) {
@@ -119,33 +83,34 @@ bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool forc
   o->format = f;
   o->target = target;
   o->st = std::make_unique<cat_out_state>();
-  std::error_code ec;
-  if (target.empty()) {
-    o->reason = "no output path";
-    return false;
-  }
-  if (fs::exists(fs::symlink_status(target, ec)) && !force) {
+  const bool dir = f == cat_format::csv;
+  f_out_target t;
+  if (f_out_resolve(target, dir, f == cat_format::jsonl, &t, &o->reason) != 0) return false;
+  o->path = t.path;
+  if (t.exists && !force) {
     o->reason = target + ": exists (use --force to replace it)";
     return false;
   }
-  std::string tmpl = temp_template(target);
-  if (f == cat_format::csv) {
-    if (!mkdtemp(tmpl.data())) {
-      o->reason = sys_reason(target, errno);
-      return false;
-    }
-    o->temp = tmpl;
-    chmod(o->temp.c_str(), usual_mode(0777));
+  if (dir && t.exists && !kesh_made(t.path)) {
+    o->reason = target + ": a directory that kesh did not write (no " + f_dir_marker +
+                " in it) is never replaced";
+    return false;
+  }
+  if (t.kind == fo_in_place) {
+    o->in_place = true;
+    o->st->jsonl = std::fopen(t.path.c_str(), "wb");
+    if (!o->st->jsonl) o->reason = sys_reason(target, errno);
+    return o->st->jsonl != nullptr;
+  }
+  int fd = -1;
+  if (const int32_t err = f_temp_make(t.path, dir, &o->temp, &fd)) {
+    o->reason = sys_reason(target, err);
+    return false;
+  }
+  if (dir) {
     o->st->csv = cat_csv_open(o->temp, &o->reason);
     return o->st->csv ? true : fail(o);
   }
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    o->reason = sys_reason(target, errno);
-    return false;
-  }
-  o->temp = tmpl;
-  fchmod(fd, usual_mode(0666));
   if (f == cat_format::jsonl) {
     o->st->jsonl = fdopen(fd, "wb");
     if (!o->st->jsonl) {
@@ -194,7 +159,7 @@ bool cat_out_commit(cat_out* o, const cat_meta& m) {
   if (st->jsonl) {
     FILE* f = st->jsonl;
     st->jsonl = nullptr;
-    const bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+    const bool ok = std::fflush(f) == 0 && (o->in_place || fsync(fileno(f)) == 0);
     const int err = errno;
     if (std::fclose(f) != 0 || !ok) {
       o->reason = sys_reason(o->target, ok ? errno : err);
@@ -204,14 +169,19 @@ bool cat_out_commit(cat_out* o, const cat_meta& m) {
     const bool ok = cat_sqlite_finish(st->db, m, &o->reason);
     cat_sqlite_close(st->db);
     st->db = nullptr;
-    if (!ok) return fail(o);
+    if (!ok || !sync_file(o->temp, &o->reason)) return fail(o);
   } else if (st->csv) {
     const bool ok = cat_csv_finish(st->csv, m, &o->reason);
     cat_csv_close(st->csv);
     st->csv = nullptr;
     if (!ok) return fail(o);
   }
-  if (!move_into_place(o)) return fail(o);
+  if (!o->in_place) {
+    if (const int32_t err = f_temp_commit(o->temp, o->path, o->format == cat_format::csv)) {
+      o->reason = sys_reason(o->target, err);
+      return fail(o);
+    }
+  }
   o->temp.clear();
   st->committed = true;
   return true;

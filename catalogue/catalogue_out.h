@@ -1,10 +1,15 @@
 // catalogue/catalogue_out.h - writing a catalogue so that it is never lost
 // half-way: everything goes to a temporary beside the target (a file, or a
 // directory for CSV), which is renamed to the target only when complete.
-// Any failure leaves the target as it was and removes the temporary.
+// Any failure leaves the target as it was and removes the temporary. The
+// target's kind decides (base/outfile.h): a symbolic link is followed; JSONL
+// goes into a device or a FIFO as it is; a CSV directory replaces only a
+// directory that holds kesh's marker file; anything else is refused.
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/catalogue_rows.h"
 
@@ -19,7 +24,9 @@ struct cat_out_state;  // the format's own handles
 
 struct cat_out {
   cat_format format = cat_format::sqlite;
-  std::string target;  // the path the catalogue gets when complete
+  std::string target;  // the path the catalogue gets when complete, as named
+  std::string path;    // the same with symbolic links followed
+  bool in_place = false;  // JSONL into a device or a FIFO: no temporary
   std::string temp;    // where it is written until then
   std::string reason;  // why the last operation failed
   std::unique_ptr<cat_out_state> st;
@@ -47,6 +54,12 @@ bool cat_sqlite_group(cat_sqlite* db, const cat_group& g, std::string* reason);
 bool cat_sqlite_append(cat_sqlite* db, const std::string& path, std::string* reason);
 bool cat_sqlite_finish(cat_sqlite* db, const cat_meta& m, std::string* reason);
 void cat_sqlite_close(cat_sqlite* db);
+// The systems of each node in an SQLite catalogue file, by node name in byte
+// order, after checking that its rows hang together (every star and body row
+// has its system, each system has the stars and bodies it counts); false,
+// with the reason, when they do not or the file cannot be read.
+bool cat_sqlite_counts(const std::string& path, std::vector<std::pair<std::string, int64_t>>* per_node,
+                       std::string* reason);
 
 struct cat_csv;
 cat_csv* cat_csv_open(const std::string& dir, std::string* reason);

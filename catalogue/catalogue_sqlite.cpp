@@ -3,6 +3,7 @@
 // statements; indexes and the meta rows at the end.
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -21,6 +22,10 @@ bool sql_failed(cat_sqlite* c, std::string* reason) {
   const int code = sqlite3_extended_errcode(c->db);
   *reason = std::string("SQLite: ") + sqlite3_errmsg(c->db);
   if ((code & 0xff) == SQLITE_FULL) *reason += " (disk full)";
+  // An I/O error says why through the system's error number (a file-size
+  // limit gives "File too large").
+  const int sys = sqlite3_system_errno(c->db);
+  if ((code & 0xff) == SQLITE_IOERR && sys != 0) *reason += std::string(" (") + std::strerror(sys) + ")";
   return false;
 }
 
@@ -138,6 +143,46 @@ bool cat_sqlite_append(cat_sqlite* c, const std::string& path, std::string* reas
     ok = ok && rc == SQLITE_DONE;
     sqlite3_finalize(sel);
   }
+  if (!ok) *reason = "SQLite: " + path + ": " + (src ? sqlite3_errmsg(src) : "cannot open");
+  sqlite3_close(src);
+  return ok;
+}
+
+bool cat_sqlite_counts(const std::string& path, std::vector<std::pair<std::string, int64_t>>* per_node,
+                       std::string* reason) {
+  per_node->clear();
+  sqlite3* src = nullptr;
+  bool ok = sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  // A systems row names its node and index in its code; a star or body row
+  // belongs to a systems row, and each system has the stars and bodies it says.
+  const char* const checks[] = {
+      "SELECT COUNT(*) FROM systems WHERE code IS NOT node || 'x' || idx",
+      "SELECT COUNT(*) FROM stars WHERE code NOT IN (SELECT code FROM systems)",
+      "SELECT COUNT(*) FROM bodies WHERE code NOT IN (SELECT code FROM systems)",
+      "SELECT COUNT(*) FROM systems s WHERE nstars IS NOT (SELECT COUNT(*) FROM stars t WHERE t.code = s.code)",
+      "SELECT COUNT(*) FROM systems s WHERE pmcnt IS NOT (SELECT COUNT(*) FROM bodies b WHERE b.code = s.code)",
+  };
+  for (const char* sql : checks) {
+    sqlite3_stmt* st = nullptr;
+    ok = ok && sqlite3_prepare_v2(src, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    const int64_t bad = ok ? sqlite3_column_int64(st, 0) : 0;
+    sqlite3_finalize(st);
+    if (ok && bad != 0) {
+      *reason = path + ": " + std::to_string(bad) + " rows disagree (" + sql + ")";
+      sqlite3_close(src);
+      return false;
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  ok = ok && sqlite3_prepare_v2(src, "SELECT node, COUNT(*) FROM systems GROUP BY node ORDER BY node", -1, &st,
+                                nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(st, 0);
+    per_node->emplace_back(text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_int64(st, 1));
+  }
+  ok = ok && rc == SQLITE_DONE;
+  sqlite3_finalize(st);
   if (!ok) *reason = "SQLite: " + path + ": " + (src ? sqlite3_errmsg(src) : "cannot open");
   sqlite3_close(src);
   return ok;

@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "base/digest.h"
+#include "base/files.h"
+#include "base/outfile.h"
 #include "galaxy/lookup.h"
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"  // gal_maxlv
@@ -149,28 +151,9 @@ std::string swp_lines_path(const std::string& dir, const swp_unit& u) {
 std::string swp_manifest_path(const std::string& dir) { return dir + "/manifest.json"; }
 
 bool swp_write_whole(const std::string& path, const std::string& text, std::string* reason) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    *reason = path + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const int err = errno;
-  const bool ok = done == text.size() && fsync(fd) == 0 && fchmod(fd, 0644) == 0;
-  close(fd);
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    *reason = path + ": " + std::strerror(ok ? errno : err);
-    unlink(temp.c_str());
-    return false;
-  }
-  return true;
+  const int32_t err = f_write_whole(path, text.data(), static_cast<int64_t>(text.size()));
+  if (err != 0) *reason = path + ": " + std::strerror(err);
+  return err == 0;
 }
 
 bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const cat_options& opt,
@@ -254,19 +237,7 @@ bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp
   return file_sha256(shard) == shard_line.substr(6);
 }
 
-void swp_clean_temps(const std::string& dir) {
-  std::error_code ec;
-  std::vector<std::filesystem::path> gone;
-  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string n = e.path().filename().string();
-    // ".<shard>.XXXXXX" from the catalogue writer, "<file>.XXXXXX" from swp_write_whole
-    const bool shard = n[0] == '.' && (n.find(".sqlite.") != std::string::npos ||
-                                       n.find(".jsonl.") != std::string::npos);
-    const bool whole = n.find(".lines.") != std::string::npos || n.rfind("manifest.json.", 0) == 0;
-    if (shard || whole) gone.push_back(e.path());
-  }
-  for (const auto& p : gone) std::filesystem::remove_all(p, ec);
-}
+void swp_clean_temps(const std::string& dir) { f_temp_clean(dir); }
 
 std::string swp_region_digest(const std::vector<swp_done>& dones) {
   std::vector<std::pair<std::string, const std::string*>> all;
@@ -313,4 +284,109 @@ bool swp_manifest_write(const std::string& dir, const swp_plan& p, cat_format f,
   j["digest"] = swp_region_digest(dones);
   j["complete"] = true;
   return swp_write_whole(swp_manifest_path(dir), j.dump(1) + "\n", reason);
+}
+
+namespace {
+
+// The unit's fields as the manifest must give them for the plan's unit u.
+bool unit_entry_ok(const nlohmann::json& e, const swp_unit& u, cat_format f) {
+  return e.is_object() && e.at("node").get<std::string>() == u.node && e.at("top").get<bool>() == u.top &&
+         e.at("depth").get<int32_t>() == u.depth &&
+         e.at("shard").get<std::string>() == swp_shard_path(".", u, f).substr(2);
+}
+
+}  // namespace
+
+bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* reason) {
+  const std::string path = swp_manifest_path(dir);
+  nlohmann::json j;
+  try {
+    std::ifstream in(path);
+    if (!in) {
+      *reason = dir + ": no manifest (the sweep is not complete)";
+      return false;
+    }
+    j = nlohmann::json::parse(in);
+    if (!j.is_object() || j.at("complete") != true) {
+      *reason = path + ": the sweep is not complete";
+      return false;
+    }
+    if (j.at("format") != "sqlite") {
+      *reason = dir + ": the shards are not SQLite";
+      return false;
+    }
+    cat_options opt;
+    opt.univ_seed = j.at("universe_seed").get<int32_t>();
+    opt.galaxy = j.at("galaxy").get<int32_t>();
+    const std::string region = j.at("region").get<std::string>();
+    const int32_t lv = j.at("level").get<int32_t>(), depth = j.at("depth").get<int32_t>();
+    const int32_t unit_lv = j.at("unit_level").get<int32_t>();
+    bool no_node = false;
+    std::string why;
+    // The plan is made again from the region alone: the unit names come from
+    // the tree, never from the file.
+    if (depth < 0 || depth > cat_max_depth ||
+        !swp_plan_make(opt, region, depth, depth == 0 ? -1 : unit_lv, 1, &m->plan, &no_node, &why) ||
+        m->plan.region != region || m->plan.lv != lv || m->plan.depth != depth ||
+        m->plan.unit_lv != unit_lv) {
+      *reason = path + ": region " + region.substr(0, 80) + ", level " + std::to_string(lv) + ", depth " +
+                std::to_string(depth) + " and unit level " + std::to_string(unit_lv) +
+                " are not a plan of this universe" + (why.empty() ? "" : " (" + why + ")");
+      return false;
+    }
+    const nlohmann::json& units = j.at("units");
+    if (!units.is_array() || units.size() != m->plan.units.size()) {
+      *reason = path + ": " + std::to_string(units.is_array() ? units.size() : 0) + " units listed, the plan has " +
+                std::to_string(m->plan.units.size());
+      return false;
+    }
+    std::vector<swp_done> dones(m->plan.units.size());
+    int64_t total = 0;
+    for (size_t i = 0; i < units.size(); ++i) {
+      const swp_unit& u = m->plan.units[i];
+      const std::string shard = swp_shard_path(dir, u, cat_format::sqlite);
+      if (!unit_entry_ok(units[i], u, cat_format::sqlite)) {
+        *reason = path + ": unit " + std::to_string(i) + " is not the plan's unit " + u.node;
+        return false;
+      }
+      swp_done& d = dones[i];
+      if (!swp_unit_check(u, dir, cat_format::sqlite, &d)) {
+        *reason = shard + ": damaged or missing (its lines file and checksum disagree); run the sweep again";
+        return false;
+      }
+      if (units[i].at("count").get<int64_t>() != d.count || units[i].at("digest").get<std::string>() != d.digest) {
+        *reason = path + ": unit " + u.node + " count or digest differs from its lines file";
+        return false;
+      }
+      // The rows themselves, counted per node, against the lines.
+      std::vector<std::pair<std::string, int64_t>> rows;
+      if (!cat_sqlite_counts(shard, &rows, reason)) return false;
+      bool same = rows.size() == d.lines.size();
+      for (size_t k = 0; same && k < rows.size(); ++k)
+        same = d.lines[k] .rfind(rows[k].first + " " + std::to_string(rows[k].second) + " ", 0) == 0;
+      if (!same) {
+        *reason = shard + ": its rows disagree with its lines file (systems per node)";
+        return false;
+      }
+      total += d.count;
+    }
+    const std::string digest = swp_region_digest(dones);
+    if (j.at("count").get<int64_t>() != total || j.at("digest").get<std::string>() != digest) {
+      *reason = path + ": count or region digest differs from the units' lines (" + std::to_string(total) + " systems, " +
+                digest + ")";
+      return false;
+    }
+    m->format = cat_format::sqlite;
+    m->meta.version = j.at("kesh_version").get<std::string>();
+    m->meta.univ_seed = opt.univ_seed;
+    m->meta.galaxy = opt.galaxy;
+    m->meta.region = region;
+    m->meta.depth = depth;
+    m->meta.count = total;
+    m->meta.digest = digest;
+    return true;
+  } catch (const std::exception& e) {
+    *reason = path + ": cannot be read: " + e.what();
+    return false;
+  }
 }

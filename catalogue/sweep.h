@@ -80,9 +80,23 @@ bool swp_manifest_write(const std::string& dir, const swp_plan& p, cat_format f,
                         std::string* reason);
 std::string swp_manifest_path(const std::string& dir);
 
-// Removes the temporaries an interrupted run left in DIR (shards, lines
-// files, manifest); only while no other sweep writes there.
+// Removes the temporaries an interrupted run left in DIR: kesh's own
+// temporaries whose making process no longer runs, nothing else.
 void swp_clean_temps(const std::string& dir);
 
 // Writes `text` to `path` whole: a temporary beside it, flushed to disk, renamed.
 bool swp_write_whole(const std::string& path, const std::string& text, std::string* reason);
+
+// A manifest as merge reads it, every part checked: its plan against the one
+// its region, level, depth and unit level imply; each unit's lines file and
+// shard checksum; each shard's systems counted per node from its rows
+// against its lines; each unit digest and the region digest recomputed from
+// the lines; the counts summed.
+struct swp_manifest {
+  swp_plan plan;
+  cat_format format = cat_format::sqlite;
+  cat_meta meta;  // what the merged catalogue's meta rows say
+};
+// False, with the reason, at the first disagreement or when DIR holds no
+// complete sweep of SQLite shards.
+bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* reason);

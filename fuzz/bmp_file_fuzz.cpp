@@ -1,5 +1,6 @@
 // Fuzz target: the file entry points of both formats (the BMP loader first)
 // on a file holding the input.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,11 +16,15 @@
 
 namespace {
 
+// One memory file for every run, named through /proc: no file system work
+// per run beyond its rewrite.
+int fuzz_fd() {
+  static const int fd = memfd_create("kesh_fuzz_img", 0);
+  return fd;
+}
+
 std::string fuzz_file() {
-  static const std::string path = [] {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    return std::string(dir) + "/kesh_fuzz_" + std::to_string(getpid()) + ".img";
-  }();
+  static const std::string path = "/proc/self/fd/" + std::to_string(fuzz_fd());
   return path;
 }
 
@@ -37,10 +42,8 @@ void fuzz_check_idx(uint8_t* got, int32_t w, int32_t h, const imgindices& idx) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = fuzz_file();
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (fuzz_fd() < 0 || ftruncate(fuzz_fd(), 0) != 0) return 0;
+  if (size > 0 && pwrite(fuzz_fd(), data, size, 0) != static_cast<ssize_t>(size)) return 0;
 
   std::string name = f_name_of(path);
   uint8_t flags = size ? data[size - 1] : 0;
@@ -58,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   png_file_test_idx(name);
   fuzz_check(png_file_load(name, flags & 1, flags & 2, 0, &w, &h, &px, 0), w, h, px);
   fuzz_check_idx(png_file_load_idx(name, false, true, 0, &w, &h, &idx, pal, 0), w, h, idx);
-  std::remove(path.c_str());
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/files.h"
 #include "graphics/font.h"
 #include "graphics/primitives.h"
 #include "images/png_write.h"
@@ -47,17 +48,6 @@ void svg_text(map_canvas& c, int32_t x, int32_t y, const std::string& text, uint
            svg_colour(colour) + "\"" + (centred ? " text-anchor=\"middle\"" : "") + ">";
   svg_escape(c.svg, text);
   c.svg += "</text>\n";
-}
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 std::string svg_document(const map_canvas& c) {
@@ -183,26 +173,11 @@ void mc_raster(map_canvas& c, int32_t x, int32_t y, int32_t w, int32_t h,
 map_save_result mc_save(const map_canvas& c, const std::string& path, bool force) {
   struct stat st{};
   if (!force && ::lstat(path.c_str(), &st) == 0) return map_exists;
-  // The temporary file lies beside the target, so that the rename stays on
-  // one file system and replaces the target in one step.
-  std::string tmp;
-  int fd = -1;
-  for (int32_t n = 0; n < 100 && fd < 0; ++n) {
-    tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(n);
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno != EEXIST) return map_unwritable;
-  }
-  if (fd < 0) return map_unwritable;
-  bool ok = true;
+  // One write path for every output file (base/files.h: f_write_whole).
   if (c.fmt == map_fmt_svg) {
     const std::string doc = svg_document(c);
-    ok = write_all(fd, doc.data(), doc.size());
-  } else {
-    ok = png_write_file(tmp, c.pic);
+    return f_write_whole(path, doc.data(), static_cast<int64_t>(doc.size())) == 0 ? map_saved
+                                                                                   : map_unwritable;
   }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok ? map_saved : map_unwritable;
+  return png_write_file(path, c.pic) ? map_saved : map_unwritable;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/maths.h"
+#include "search/near_item.h"
 #include "search/worlds.h"
 
 struct galaxyrec;
@@ -13,19 +14,6 @@ struct sysrec;
 
 constexpr double near_default_radius = 10;  // light years
 constexpr double near_max_radius = 1000;    // light years
-
-// One system of the answer, copied out of the tree (whose sectors the search
-// gives back as it goes).
-struct near_item {
-  std::string code;                 // the system's name
-  vectyp pos;                       // galaxy units
-  double dist{};                    // light years
-  uint8_t nstars{};
-  uint8_t primary{};                // kind of the primary star
-  bool habitable{};                 // has a habitable world; set only when asked for
-  std::vector<std::string> worlds;  // display names of the passing worlds; empty without a filter
-  std::vector<uint8_t> world_types; // their types (world_record.typ), in the same order
-};
 
 // True for a radius the search accepts: a finite number in (0, near_max_radius].
 bool near_radius_ok(double radius);
@@ -43,3 +31,18 @@ near_item near_describe(const sysrec& sys, double dist);
 std::vector<near_item> near_search(galaxyrec* galaxy, sysrec* from, double radius,
                                    const world_filter& filter, int64_t limit,
                                    bool habitable = false);
+
+// Items held in memory at once by near_stream before a sorted run of them
+// goes to a temporary file (about 100 bytes each).
+constexpr size_t near_run_items = 500000;
+
+// The answer of near_search, of any size, in bounded memory: `start` gets
+// the number of items, then `each` every item in order (false from it ends
+// the stream). Beyond `run_items` items (a limit of at most that many keeps
+// only those) sorted runs go to an unnamed temporary file in $TMPDIR (or
+// /tmp) and are merged at the end. False, with the reason, when that file
+// cannot be written or read; each's false is not a failure.
+bool near_stream(galaxyrec* galaxy, sysrec* from, double radius, const world_filter& filter,
+                 int64_t limit, bool habitable, void (*start)(void* ctx, int64_t count),
+                 bool (*each)(void* ctx, const near_item& it), void* ctx, std::string* reason,
+                 size_t run_items = near_run_items);

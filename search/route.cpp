@@ -23,7 +23,7 @@ struct route_node {
 
 // A frontier entry: the estimate of the whole route through the node.
 struct route_open {
-  int32_t fjumps;
+  int64_t fjumps;  // wide: a tiny jump gives a bound beyond any 32-bit count
   long double fdist;
   int32_t idx;
   int32_t jumps;  // the node's cost when pushed (stale entries are skipped)
@@ -51,9 +51,11 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
   // The estimate never exceeds the true rest of the route: each jump covers
   // at most `jump`, and no path is shorter than the straight line. The
   // small shrink keeps rounding from lifting it above either.
-  auto bound = [&](const sysrec* s, int32_t* hj, long double* hd) {
+  auto bound = [&](const sysrec* s, int64_t* hj, long double* hd) {
     const double d = reg_dist_ly(s->pos, to->pos);
-    *hj = d <= 0 ? 0 : std::max(1, static_cast<int32_t>(std::ceil(d / jump * (1 - 1e-12))));
+    // Converted only when it fits; past 2^53 jumps the bound is the same for every stop.
+    const double jumps = std::min(std::ceil(d / jump * (1 - 1e-12)), 0x1p53);
+    *hj = d <= 0 ? 0 : std::max<int64_t>(1, static_cast<int64_t>(jumps));
     *hd = static_cast<long double>(d) * (1 - 1e-12L);
   };
   auto cmp = [&](const route_open& a, const route_open& b) {  // true: a after b
@@ -63,7 +65,7 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
   };
   std::priority_queue<route_open, std::vector<route_open>, decltype(cmp)> open(cmp);
   auto push = [&](int32_t idx) {
-    int32_t hj;
+    int64_t hj;
     long double hd;
     bound(nodes[idx].sys, &hj, &hd);
     open.push({nodes[idx].jumps + hj, nodes[idx].total + hd, idx, nodes[idx].jumps,

@@ -42,6 +42,9 @@ TEST(CliOut, EchoedInputIsCutAtEightyCharacters) {
       // Characters, not bytes: 80 two-byte letters stay whole.
       {[&] { std::string s; for (int i = 0; i < 81; ++i) s += cyr; return s; }(),
        [&] { std::string s; for (int i = 0; i < 80; ++i) s += cyr; return s + "..."; }()},
+      // Control bytes never reach the terminal raw; each counts as one character.
+      {std::string("a\x1b[2Jb\x01\x7f\n", 9), "a\\x1b[2Jb\\x01\\x7f\\x0a"},
+      {std::string(79, 'x') + "\x1b\x1b", std::string(79, 'x') + "\\x1b..."},
   };
   for (const auto& c : cases) EXPECT_EQ(cli_echo(c.text), c.want) << c.text.size();
 

@@ -285,3 +285,47 @@ TEST(Near, WorldFilters) {
   for (const char* bad : {"", "X", "G10", "GG", "Nebula", "1"})
     EXPECT_FALSE(star_class_parse(bad, &l, &d)) << bad;
 }
+
+// An answer larger than memory goes through sorted runs in a temporary file:
+// the same items in the same order as the answer held whole, with and
+// without a limit, filters and worlds included.
+TEST(Near, RunsInATemporaryFileGiveTheSameAnswer) {
+  galaxy0 t;
+  world_filter none, ocean;
+  ocean.typ = wt_ocean;
+  struct { const char* code; double radius; world_filter f; int64_t limit; size_t run; } cases[] = {
+      {"2Abcqc3BOx42", 12, none, 0, 1},   {"2Abcqc3BOx42", 12, none, 0, 37},
+      {"2Abcqc3BOx42", 12, none, 500, 64}, {"2Abcqc3BOx42", 12, none, 7, 64},
+      {"2Abcqc3BOx42", 25, ocean, 0, 5},  {"2AbcqYdBux39", 6, none, 0, 1000000},
+  };
+  for (const auto& c : cases) {
+    sysrec* from = t.find(c.code);
+    const std::vector<near_item> whole = near_search(t.u.curgal, from, c.radius, c.f, c.limit);
+    struct got_t {
+      int64_t count = -1;
+      std::vector<near_item> items;
+    } got;
+    std::string why;
+    ASSERT_TRUE(near_stream(
+        t.u.curgal, from, c.radius, c.f, c.limit, false,
+        [](void* ctx, int64_t n) { static_cast<got_t*>(ctx)->count = n; },
+        [](void* ctx, const near_item& it) {
+          static_cast<got_t*>(ctx)->items.push_back(it);
+          return true;
+        },
+        &got, &why, c.run))
+        << why;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(got.count, static_cast<int64_t>(whole.size())) << c.code << " " << c.run;
+    ASSERT_EQ(got.items.size(), whole.size()) << c.code << " " << c.run;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      EXPECT_EQ(got.items[i].code, whole[i].code) << c.code << " #" << i;
+      EXPECT_EQ(got.items[i].dist, whole[i].dist);
+      EXPECT_EQ(got.items[i].pos.x, whole[i].pos.x);
+      EXPECT_EQ(got.items[i].pos.z, whole[i].pos.z);
+      EXPECT_EQ(got.items[i].nstars, whole[i].nstars);
+      EXPECT_EQ(got.items[i].primary, whole[i].primary);
+      EXPECT_EQ(got.items[i].worlds, whole[i].worlds);
+    }
+  }
+}

@@ -123,4 +123,11 @@ TEST(Route, UnreachableTargetAndTheBound) {
   EXPECT_TRUE(cut.stops.empty());
   for (double j : {0.0, -1.0, 100.5, std::nan("")})
     EXPECT_EQ(route_find(t.u.curgal, from, to, j, 0).end, re_unreachable) << j;
+  // A tiny jump: the bound on the jumps left is far beyond any 32-bit count
+  // (billions of jumps); the start reaches nothing, and the search says so.
+  for (double j : {1e-9, 1e-300, 4.9e-324}) {
+    const route_result tiny = route_find(t.u.curgal, from, to, j, 0);
+    EXPECT_EQ(tiny.end, re_unreachable) << j;
+    EXPECT_EQ(tiny.expanded, 1) << j;
+  }
 }

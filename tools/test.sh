@@ -2,8 +2,8 @@
 # Installs what the tests need (tools/deps.sh --test, nothing when all is
 # there), builds kesh twice (optimised and -O0) and runs every test in both
 # builds; generated output must be the same at every optimisation level. Then
-# a short fuzz run of the image readers and the drawing-on-threads test under
-# ThreadSanitizer, when clang is on the machine.
+# a fuzz run of a fixed number of executions per target and the drawing-on-threads
+# test under ThreadSanitizer, when clang is on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -29,7 +29,7 @@ run_build build-o0 Debug "-O0"
 tools/compare_builds.sh build build-o0
 
 if [ -x tools/fuzz.sh ] && { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
-  FUZZ_SECONDS="${FUZZ_SECONDS:-60}" tools/fuzz.sh
+  tools/fuzz.sh
 fi
 if { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
   tools/tsan.sh

@@ -6,14 +6,22 @@
 #include <ostream>
 
 std::string cli_echo(const std::string& text) {
-  size_t chars = 0, cut = 0;
-  for (cut = 0; cut < text.size(); ++cut) {
-    const auto byte = static_cast<unsigned char>(text[cut]);
-    if ((byte & 0xC0) == 0x80) continue;  // continues a UTF-8 sequence
-    if (chars == cli_echo_max) return text.substr(0, cut) + "...";
-    ++chars;
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const bool cont = (byte & 0xC0) == 0x80;  // continues a UTF-8 sequence
+    if (!cont && chars++ == cli_echo_max) return out + "...";
+    if (byte < 0x20 || byte == 0x7f) {  // a control byte never reaches the terminal raw
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += static_cast<char>(byte);
+    }
   }
-  return text;
+  return out;
 }
 
 void cli_no_system(std::ostream& err, const std::string& code) {

@@ -11,7 +11,8 @@
 constexpr size_t cli_echo_max = 80;
 
 // Text from the command line as a message quotes it: cut after cli_echo_max
-// characters (never inside a UTF-8 sequence) and marked "..." when cut.
+// characters (never inside a UTF-8 sequence) and marked "..." when cut;
+// control bytes shown as \xNN.
 std::string cli_echo(const std::string& text);
 
 // "kesh-cli: no system for code 'X'" with X echoed, for every command that

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
@@ -96,7 +97,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   }
 
   if (cat_node_name(opt, a.node).empty()) {
-    err << "kesh-cli: no sector for node '" << a.node << "'\n";
+    err << "kesh-cli: no sector for node '" << cli_echo(a.node) << "'\n";
     return 1;
   }
   signal_guard guard;
@@ -115,7 +116,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   switch (r.status) {
     case cat_status::done: break;
     case cat_status::no_node:
-      err << "kesh-cli: no sector for node '" << a.node << "'\n";
+      err << "kesh-cli: no sector for node '" << cli_echo(a.node) << "'\n";
       return 1;
     case cat_status::stopped:
       cat_out_discard(&file);

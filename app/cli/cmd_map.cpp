@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/modules.h"
 #include "app/startup.h"
 #include "galaxy/lookup.h"
@@ -20,10 +21,10 @@ int save(std::ostream& err, const map_canvas& c, const cli_map_args& args) {
     case map_saved:
       return 0;
     case map_exists:
-      err << "kesh-cli: '" << args.out_file << "' exists (--force replaces it)\n";
+      err << "kesh-cli: '" << cli_echo(args.out_file) << "' exists (--force replaces it)\n";
       return 3;
     default:
-      err << "kesh-cli: cannot write '" << args.out_file << "'\n";
+      err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "'\n";
       return 3;
   }
 }
@@ -34,7 +35,7 @@ int map_galaxy_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_m
   for (const std::string& code : ref_codes) marks.push_back({startup_find(univ, code), code});
   for (const map_mark& m : marks)
     if (!m.sys) {
-      err << "kesh-cli: no system for code '" << m.label << "'\n";
+      err << "kesh-cli: no system for code '" << cli_echo(m.label) << "'\n";
       return 1;
     }
   map_galaxy(c, *univ.curgal, marks);
@@ -44,7 +45,7 @@ int map_galaxy_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_m
 int map_sector_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_map_args& args) {
   qtrnode* node = qtr_find_text(univ, args.target);
   if (!node) {
-    err << "kesh-cli: no sector for node '" << args.target << "'\n";
+    err << "kesh-cli: no sector for node '" << cli_echo(args.target) << "'\n";
     return 1;
   }
   std::vector<bool> habitable(node->syscnt);
@@ -56,7 +57,7 @@ int map_sector_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_m
 int map_near_cmd(std::ostream& err, univ_rec& univ, map_canvas& c, const cli_map_args& args) {
   sysrec* from = startup_find(univ, args.target);
   if (!from) {
-    err << "kesh-cli: no system for code '" << args.target << "'\n";
+    err << "kesh-cli: no system for code '" << cli_echo(args.target) << "'\n";
     return 1;
   }
   map_near(c, map_near_systems(univ.curgal, from, args.radius), args.radius, args.jump);

@@ -1,68 +1,64 @@
 // app/cli/cmd_merge.cpp - `kesh-cli merge DIR --out FILE`: the shards of a
-// complete sweep as one SQLite catalogue with the region's meta row.
-#include <fstream>
-#include <nlohmann/json.hpp>
+// complete sweep as one SQLite catalogue with the region's meta row, after
+// every part of the sweep has been checked against the others.
+#include <climits>
+#include <cstdlib>
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
+#include "base/outfile.h"
 #include "catalogue/catalogue_out.h"
 #include "catalogue/sweep.h"
 
-int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
+namespace {
+
+// The folder of path with every link resolved ("" when it cannot be).
+std::string real_folder(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  char buf[PATH_MAX];
+  return realpath(folder.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// True when the file `target` names (links followed) would lie in dir or below it.
+bool inside(const std::string& target, const std::string& dir) {
+  f_out_target t;
+  std::string why;
+  if (f_out_resolve(target, false, false, &t, &why) != 0) t.path = target;
+  char buf[PATH_MAX];
+  if (!realpath(dir.c_str(), buf)) return false;
+  const std::string d = buf, f = real_folder(t.path);
+  return !f.empty() && (f == d || f.rfind(d == "/" ? d : d + "/", 0) == 0);
+}
+
+}  // namespace
+
+int cli_merge(std::ostream& /*out*/, std::ostream& err, const std::string& dir,
               const std::string& target, bool force) {
-  (void)out;
-  nlohmann::json m;
-  try {
-    std::ifstream in(swp_manifest_path(dir));
-    if (!in) {
-      err << "kesh-cli: " << dir << ": no manifest (the sweep is not complete)\n";
-      return 1;
-    }
-    m = nlohmann::json::parse(in);
-    if (!m.at("complete").get<bool>()) throw std::runtime_error("not complete");
-    if (m.at("format").get<std::string>() != "sqlite") {
-      err << "kesh-cli: " << dir << ": the shards are not SQLite\n";
-      return 1;
-    }
-  } catch (const std::exception& e) {
-    err << "kesh-cli: " << swp_manifest_path(dir) << ": cannot be read: " << e.what() << "\n";
-    return 1;
+  if (inside(target, dir)) {
+    err << "kesh-cli: '" << cli_echo(target) << "' lies inside the sweep's directory; write the merged catalogue elsewhere\n";
+    return exit_output;
+  }
+  swp_manifest m;
+  std::string reason;
+  if (!swp_manifest_check(dir, &m, &reason)) {
+    err << "kesh-cli: " << reason << "\n";
+    return exit_nothing;
   }
   cat_out file;
   if (!cat_out_open(&file, cat_format::sqlite, target, force)) {
     err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
-    return 3;
+    return exit_output;
   }
-  try {
-    for (const auto& u : m.at("units")) {
-      swp_unit unit{u.at("node").get<std::string>(), u.at("top").get<bool>(), u.at("depth").get<int32_t>()};
-      swp_done d;
-      // A shard damaged since the sweep is refused, not merged.
-      if (!swp_unit_check(unit, dir, cat_format::sqlite, &d) || d.digest != u.at("digest").get<std::string>()) {
-        err << "kesh-cli: " << swp_shard_path(dir, unit, cat_format::sqlite)
-            << ": damaged or missing; run the sweep again\n";
-        return 1;
-      }
-      if (!cat_out_append(&file, swp_shard_path(dir, unit, cat_format::sqlite))) {
-        err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
-        return 3;
-      }
-    }
-    cat_meta meta;
-    meta.version = m.at("kesh_version").get<std::string>();
-    meta.univ_seed = m.at("universe_seed").get<int32_t>();
-    meta.galaxy = m.at("galaxy").get<int32_t>();
-    meta.region = m.at("region").get<std::string>();
-    meta.depth = m.at("depth").get<int32_t>();
-    meta.count = m.at("count").get<int64_t>();
-    meta.digest = m.at("digest").get<std::string>();
-    if (!cat_out_commit(&file, meta)) {
+  for (const swp_unit& u : m.plan.units)
+    if (!cat_out_append(&file, swp_shard_path(dir, u, cat_format::sqlite))) {
       err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
-      return 3;
+      return exit_output;
     }
-  } catch (const nlohmann::json::exception& e) {
-    err << "kesh-cli: " << swp_manifest_path(dir) << ": cannot be read: " << e.what() << "\n";
-    return 1;
+  if (!cat_out_commit(&file, m.meta)) {
+    err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
+    return exit_output;
   }
-  return 0;
+  return exit_done;
 }

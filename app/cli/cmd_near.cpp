@@ -1,11 +1,10 @@
 // app/cli/cmd_near.cpp - `kesh-cli near CODE`: every system within a radius,
 // nearest first, optionally those with worlds that pass a filter.
-#include <algorithm>
 #include <cstdio>
 #include <ostream>
-#include <sstream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
@@ -14,62 +13,78 @@
 
 namespace {
 
-void write_json(std::ostream& out, const sysrec& from, double radius, bool filtered,
-                const std::vector<near_item>& items) {
+// The answer is written as the search hands it over, nearest first, so that
+// it need not fit in memory: JSON as one object whose "systems" come last.
+struct near_writer {
+  std::ostream* out;
+  const sysrec* from;
+  double radius;
+  int64_t limit;
+  bool json, filtered;
+  int64_t written = 0;
+};
+
+// Codes of the deepest nodes are at most this long but for long indices; the
+// column grows past it rather than cut a code.
+constexpr int near_code_width = 14;
+
+// The heading says what the list counts: every system in the radius, or
+// with --limit the nearest N when the limit cut the list; then the columns.
+void write_heading(const near_writer& w, int64_t count) {
+  std::ostream& out = *w.out;
+  const bool cut = w.limit > 0 && count == w.limit;
+  if (cut) out << "the nearest ";
+  out << count << (count == 1 ? " system" : " systems") << (w.filtered ? " with a matching world" : "")
+      << " within " << w.radius << " ly of " << w.from->name;
+  if (cut) out << " (--limit " << w.limit << ")";
+  out << "\n";
+  if (count == 0) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "%13s  %-*s  %s%s\n", "distance", near_code_width, "system", "stars",
+                w.filtered ? "  worlds (type)" : "");
+  out << line;
+}
+
+void write_start(void* ctx, int64_t count) {
+  auto& w = *static_cast<near_writer*>(ctx);
+  if (!w.json) {
+    write_heading(w, count);
+    return;
+  }
   cli_json j;
-  j["code"] = from.name;
-  j["radius"] = cli_json_given(radius);
-  j["pos"] = cli_json_vec(from.pos);
-  cli_json systems = cli_json::array();
-  for (const near_item& it : items) {
+  j["code"] = w.from->name;
+  j["radius"] = cli_json_given(w.radius);
+  j["pos"] = cli_json_vec(w.from->pos);
+  std::string head = j.dump();
+  head.pop_back();  // the closing brace: "systems" follows
+  *w.out << head << ",\"systems\":[";
+}
+
+bool write_item(void* ctx, const near_item& it) {
+  auto& w = *static_cast<near_writer*>(ctx);
+  std::ostream& out = *w.out;
+  if (w.json) {
     cli_json s;
     s["code"] = it.code;
     s["distance"] = it.dist;
     s["pos"] = cli_json_vec(it.pos);
     s["stars"] = it.nstars;
-    if (filtered) s["worlds"] = it.worlds;
-    systems.push_back(std::move(s));
+    if (w.filtered) s["worlds"] = it.worlds;
+    out << (w.written++ ? "," : "") << s.dump();
+    return static_cast<bool>(out);
   }
-  j["systems"] = std::move(systems);
-  out << j.dump() << "\n";
-}
-
-// "1 system", "6 systems".
-std::string systems_counted(size_t n) {
-  return std::to_string(n) + (n == 1 ? " system" : " systems");
-}
-
-// The heading says what the list counts: every system in the radius, or
-// with --limit the nearest N when the limit cut the list.
-void write_text(std::ostream& out, const sysrec& from, const cli_near_args& args,
-                const std::vector<near_item>& items) {
-  const bool filtered = world_filter_set(args.filter);
-  const bool cut = args.limit > 0 && static_cast<int64_t>(items.size()) == args.limit;
-  std::ostringstream within;
-  within << " within " << args.radius << " ly of " << from.name;
-  if (cut) out << "the nearest ";
-  out << systems_counted(items.size()) << (filtered ? " with a matching world" : "") << within.str();
-  if (cut) out << " (--limit " << args.limit << ")";
-  out << "\n";
-  if (items.empty()) return;
-  size_t width = 6;  // "system"
-  for (const near_item& it : items) width = std::max(width, it.code.size());
   char line[160];
-  std::snprintf(line, sizeof line, "%13s  %-*s  %s%s\n", "distance", static_cast<int>(width), "system",
-                "stars", filtered ? "  worlds (type)" : "");
+  std::snprintf(line, sizeof line, "%10.3f ly  %-*s  %5d", it.dist, near_code_width, it.code.c_str(),
+                int32_t(it.nstars));
   out << line;
-  for (const near_item& it : items) {
-    std::snprintf(line, sizeof line, "%10.3f ly  %-*s  %5d", it.dist, static_cast<int>(width),
-                  it.code.c_str(), int32_t(it.nstars));
-    out << line;
-    const char* sep = "  ";
-    for (size_t k = 0; k < it.worlds.size(); ++k) {
-      out << sep << it.worlds[k];
-      if (k < it.world_types.size()) out << " (" << type_names[it.world_types[k]] << ")";
-      sep = ", ";
-    }
-    out << "\n";
+  const char* sep = "  ";
+  for (size_t k = 0; k < it.worlds.size(); ++k) {
+    out << sep << it.worlds[k];
+    if (k < it.world_types.size()) out << " (" << type_names[it.world_types[k]] << ")";
+    sep = ", ";
   }
+  out << "\n";
+  return static_cast<bool>(out);  // a lost write ends the stream; cli_finish reports it
 }
 
 }  // namespace
@@ -83,12 +98,16 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   startup_universe(univ);
   sysrec* from = startup_find(univ, args.code);
   if (!from) {
-    err << "kesh-cli: no system for code '" << args.code << "'\n";
+    cli_no_system(err, args.code);
     return 1;
   }
-  const std::vector<near_item> items =
-      near_search(univ.curgal, from, args.radius, args.filter, args.limit);
-  if (args.json) write_json(out, *from, args.radius, world_filter_set(args.filter), items);
-  else write_text(out, *from, args, items);
+  near_writer w{&out, from, args.radius, args.limit, args.json, world_filter_set(args.filter)};
+  std::string reason;
+  if (!near_stream(univ.curgal, from, args.radius, args.filter, args.limit, false, write_start,
+                   write_item, &w, &reason)) {
+    err << "kesh-cli: " << reason << "\n";
+    return exit_output;
+  }
+  if (args.json) out << "]}\n";
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
+#include "app/cli/cli_out.h"
 #include "app/cli/cli_json.h"
 #include "app/startup.h"
 #include "search/route.h"
@@ -52,7 +53,7 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) 
   sysrec* to = startup_find(univ, args.to);
   for (const auto& [sys, code] : {std::pair{from, &args.from}, std::pair{to, &args.to}}) {
     if (sys) continue;
-    err << "kesh-cli: no system for code '" << *code << "'\n";
+    cli_no_system(err, *code);
     return 1;
   }
   const route_result r = route_find(univ.curgal, from, to, args.jump, args.max_looked);

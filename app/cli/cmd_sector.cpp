@@ -108,7 +108,7 @@ int cli_sector_children(std::ostream& out, std::ostream& err, const std::string&
   startup_universe(univ);
   qtrnode* node = qtr_find_text(univ, text);
   if (!node) {
-    err << "kesh-cli: no sector for node '" << text << "'\n";
+    err << "kesh-cli: no sector for node '" << cli_echo(text) << "'\n";
     return 1;
   }
   // A node at the deepest level, or one without systems, has no children.

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# kesh-cli merge believes nothing it can check: each forgery of a finished
+# sweep (a unit dropped, an empty unit list, a count or digest changed, a
+# shard with extra rows and its checksum fixed to match, a unit name that
+# leaves DIR, an output inside DIR) exits non-zero with the reason and writes
+# nothing; kesh-sweep leaves files it did not make alone. Skipped (77)
+# without mpirun or kesh-sweep.
+set -uo pipefail
+build="$(cd "${1:?usage: merge_checks_test.sh BUILD_DIR}" && pwd)"
+sweep="$build/kesh-sweep"
+cli="$build/kesh-cli"
+command -v mpirun >/dev/null || { echo "SKIP: no mpirun"; exit 77; }
+[ -x "$sweep" ] || { echo "SKIP: kesh-sweep not built (no MPI found)"; exit 77; }
+export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+export OMPI_MCA_btl=self,vader OMPI_MCA_rmaps_base_oversubscribe=1
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+
+# Files in DIR that kesh-sweep did not make, and a stale temporary of its own.
+mkdir -p "$tmp/s/.notes.sqlite.keep"
+for f in manifest.json.bak x.lines.txt .c.db.XXXXXX; do echo mine >"$tmp/s/$f"; done
+( exit 0 ) & dead=$!; wait $dead
+stale=".2Abcqc3B0.sqlite.kesh-tmp-$dead-1-0"
+echo old >"$tmp/s/$stale"
+timeout 120 mpirun --oversubscribe -n 2 "$sweep" 2Abcqc3 --depth 1 --unit-level 12 --out "$tmp/s" --quiet >/dev/null \
+  || fail "sweep exit $?"
+for f in manifest.json.bak x.lines.txt .c.db.XXXXXX .notes.sqlite.keep; do
+  [ -e "$tmp/s/$f" ] || fail "kesh-sweep removed $f"
+done
+[ ! -e "$tmp/s/$stale" ] || fail "a stale temporary stayed"
+rm -rf "$tmp/s/manifest.json.bak" "$tmp/s/x.lines.txt" "$tmp/s/.c.db.XXXXXX" "$tmp/s/.notes.sqlite.keep"
+"$cli" merge "$tmp/s" --out "$tmp/good.db" || fail "merge of an intact sweep"
+
+# Each forgery on a fresh copy: merge exits 1 with a reason and writes no file.
+forge() {  # name, python code run with d = the copy's path
+  local name="$1" code="$2" d="$tmp/f-$1"
+  rm -rf "$d" && cp -r "$tmp/s" "$d"
+  python3 - "$d" <<PY || { fail "$name: forging failed"; return; }
+import hashlib, json, os, sqlite3, sys
+d = sys.argv[1]
+mp = os.path.join(d, "manifest.json")
+m = json.load(open(mp))
+def save(): open(mp, "w").write(json.dumps(m, indent=1) + "\n")
+$code
+PY
+  "$cli" merge "$d" --out "$tmp/out-$name.db" 2>"$tmp/err"
+  local rc=$?
+  [ $rc -eq 1 ] || fail "$name: merge exit $rc, want 1"
+  [ -s "$tmp/err" ] || fail "$name: no reason given"
+  [ ! -e "$tmp/out-$name.db" ] || fail "$name: a catalogue was written"
+  echo "$name: $(head -c 200 "$tmp/err")"
+}
+forge dropped 'del m["units"][3]; save()'
+forge empty 'm["units"] = []; m["count"] = 0; save()'
+forge count 'm["units"][1]["count"] += 1; m["count"] += 1; save()'
+forge digest 'm["digest"] = "0" * 64; save()'
+forge unit_digest 'm["units"][2]["digest"] = "f" * 64; save()'
+forge level 'm["unit_level"] = 11; save()'
+forge escape 'm["units"][1]["node"] = "../evil/2Abcqc4"; m["units"][1]["shard"] = "../evil/2Abcqc4.sqlite"; save()'
+# Extra rows in a shard, the checksum in its lines file made to match.
+forge extra_rows '
+u = next(u for u in m["units"] if u["count"] > 0 and not u["top"])
+shard = os.path.join(d, u["shard"])
+db = sqlite3.connect(shard)
+row = db.execute("select * from systems limit 1").fetchone()
+code = row[1] + "x9999"
+db.execute("insert into systems values (" + ",".join("?" * len(row)) + ")", (code, row[1], 9999) + tuple(row[3:]))
+db.execute("update systems set nstars = 0, pmcnt = 0 where code = ?", (code,))
+db.commit(); db.close()
+lp = shard[:-len(".sqlite")] + ".lines"
+lines = open(lp).read().splitlines()
+lines[1] = "shard " + hashlib.sha256(open(shard, "rb").read()).hexdigest()
+open(lp, "w").write("\n".join(lines) + "\n")'
+
+# An output inside DIR (one of its own shards) is refused, the shard kept.
+shard=$(ls "$tmp/s"/*.sqlite | head -1)
+sum=$(sha256sum "$shard")
+"$cli" merge "$tmp/s" --out "$shard" --force 2>"$tmp/err"
+rc=$?
+[ $rc -eq 3 ] || fail "merge onto its own shard: exit $rc, want 3"
+[ "$(sha256sum "$shard")" = "$sum" ] || fail "merge changed its own shard"
+ln -s "$tmp/s" "$tmp/s-link"
+"$cli" merge "$tmp/s" --out "$tmp/s-link/new.db" 2>/dev/null
+[ $? -eq 3 ] || fail "merge into DIR through a link was not refused"
+
+[ $fails -eq 0 ] && echo "merge checks: all passed"
+exit $((fails > 0))
