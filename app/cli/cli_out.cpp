@@ -1,20 +1,13 @@
 // app/cli/cli_out.cpp - exit statuses, echoed input, the write check.
 #include "app/cli/cli_out.h"
 
+#include "app/args.h"
+
 #include <cerrno>
 #include <cstring>
 #include <ostream>
 
-std::string cli_echo(const std::string& text) {
-  size_t chars = 0, cut = 0;
-  for (cut = 0; cut < text.size(); ++cut) {
-    const auto byte = static_cast<unsigned char>(text[cut]);
-    if ((byte & 0xC0) == 0x80) continue;  // continues a UTF-8 sequence
-    if (chars == cli_echo_max) return text.substr(0, cut) + "...";
-    ++chars;
-  }
-  return text;
-}
+std::string cli_echo(const std::string& text) { return args_echo(text); }
 
 void cli_no_system(std::ostream& err, const std::string& code) {
   err << "kesh-cli: no system for code '" << cli_echo(code) << "'\n";
