@@ -170,14 +170,22 @@ std::string args_nearest(const std::string& word, const std::vector<std::string>
 }
 
 std::string args_echo(const std::string& text) {
-  size_t chars = 0, cut = 0;
-  for (cut = 0; cut < text.size(); ++cut) {
-    const auto byte = static_cast<unsigned char>(text[cut]);
-    if ((byte & 0xC0) == 0x80) continue;  // continues a UTF-8 sequence
-    if (chars == args_echo_max) return text.substr(0, cut) + "...";
-    ++chars;
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  size_t chars = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool cont = (byte & 0xC0) == 0x80;  // continues a UTF-8 sequence
+    if (!cont && chars++ == args_echo_max) return out + "...";
+    if (byte < 0x20 || byte == 0x7f) {  // a control byte never reaches the terminal raw
+      out += "\\x";
+      out += hex[byte >> 4];
+      out += hex[byte & 15];
+    } else {
+      out += c;
+    }
   }
-  return text;
+  return out;
 }
 
 CLI::Option* args_add_whole(CLI::App* app, const std::string& name, std::function<void(int64_t)> store,
@@ -295,7 +303,7 @@ std::string args_problem(const CLI::App& root, const CLI::ParseError& error) {
     const CLI::Option* opt = at.get_option_no_throw(name);
     if (opt && opt->nonpositional()) name += " " + opt->get_type_name().substr(0, opt->get_type_name().find(':'));
     const std::string path = args_command_path(root);
-    return (path.empty() ? "" : path + " ") + "needs " + name;
+    return path.empty() ? "missing " + name : path + " needs " + name;
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) return before_name(what) + " needs a value";
   const size_t excludes = what.find(" excludes ");

@@ -73,5 +73,5 @@ std::string args_command_path(const CLI::App& root);
 // argument, a value out of range.
 std::string args_problem(const CLI::App& root, const CLI::ParseError& error);
 // Text as a message quotes it: cut after 80 characters (never inside a
-// UTF-8 sequence) and marked "..." when cut.
+// UTF-8 sequence) and marked "..." when cut; control bytes shown as \xNN.
 std::string args_echo(const std::string& text);

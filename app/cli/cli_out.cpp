@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 
+// One form of echo for every message, the parser's included.
 std::string cli_echo(const std::string& text) { return args_echo(text); }
 
 void cli_no_system(std::ostream& err, const std::string& code) {

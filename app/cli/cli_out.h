@@ -7,9 +7,11 @@
 
 #include "base/shutdown.h"  // the exit statuses: exit_done, exit_nothing, exit_usage, exit_output
 
-// Text from the command line as a message quotes it: cut after 80
-// characters (never inside a UTF-8 sequence) and marked "..." when cut
-// (args_echo, shared with the parsers' messages).
+// The longest input echoed in a message, in characters.
+constexpr size_t cli_echo_max = 80;
+
+// Text from the command line as a message quotes it: cut after cli_echo_max
+// characters (never inside a UTF-8 sequence) and marked "..." when cut.
 std::string cli_echo(const std::string& text);
 
 // "kesh-cli: no system for code 'X'" with X echoed, for every command that
