@@ -159,8 +159,9 @@ std::string args_nearest(const std::string& word, const std::vector<std::string>
     size_t d = edit_distance(w, n);
     // A start of a name ("--rad", "gal") is as near as one slip.
     const size_t letters = w.size() - std::min(w.size(), w.find_first_not_of('-'));
-    if (letters >= 2 && n.compare(0, w.size(), w) == 0) d = std::min<size_t>(d, 1);
-    const size_t allowed = letters <= 3 ? 1 : 2;
+    if (letters < 3) continue;  // "-x", "ab": too short to guess from
+    if (n.compare(0, w.size(), w) == 0) d = std::min<size_t>(d, 1);
+    const size_t allowed = letters <= 4 ? 1 : 2;
     if (d <= allowed && (best.empty() || d < best_d)) {
       best = name;
       best_d = d;
@@ -305,7 +306,16 @@ std::string args_problem(const CLI::App& root, const CLI::ParseError& error) {
     const std::string path = args_command_path(root);
     return path.empty() ? "missing " + name : path + " needs " + name;
   }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) return before_name(what) + " needs a value";
+  // Every option but a flag reads its value as text (checked above); a flag
+  // given a value it cannot read: "--json=maybe".
+  const std::string cannot = "Could not convert: ";
+  const size_t eq = what.find(" = ");
+  if (dynamic_cast<const CLI::ConversionError*>(&error) && what.compare(0, cannot.size(), cannot) == 0 &&
+      eq != std::string::npos)
+    return what.substr(cannot.size(), eq - cannot.size()) + " is a flag and takes no value, not " +
+           in_quotes(what.substr(eq + 3));
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error))
+    return before_name(what) + (what.find(": At Most ") != std::string::npos ? " is given more than once" : " needs a value");
   const size_t excludes = what.find(" excludes ");
   if (dynamic_cast<const CLI::ExcludesError*>(&error) && excludes != std::string::npos)
     return what.substr(0, excludes) + " cannot go with " + what.substr(excludes + 10);

@@ -114,7 +114,7 @@ TEST(Args, NearestName) {
       {"nera", &kinds, "near"},         {"gal", &kinds, "galaxy"},       {"frob", &kinds, ""},
       {"x", &kinds, ""},                {"--radious", &options, "--radius"}, {"--rad", &options, "--radius"},
       {"--jsno", &options, "--json"},   {"--limt", &options, "--limit"}, {"--frobnicate", &options, ""},
-      {"--", &options, ""},
+      {"--", &options, ""},             {"-x", &options, ""},            {"--jsn", &options, "--json"},
   };
   for (const auto& c : cases) EXPECT_EQ(args_nearest(c.word, *c.names), c.want) << c.word;
 }
@@ -152,6 +152,8 @@ TEST(Args, ProblemsNameTheMistakeAndTheNearestName) {
       {{"map", "galaxy", "--out", "x", "--size=0x10"}, "--size needs a whole number of pixels from 480 to 4096, not '0x10'",
        "map galaxy"},
       {{"map", "galaxy", "--out", "x", "--size"}, "--size needs a value", "map galaxy"},
+      {{"map", "galaxy", "--out", "x", "--size", "500", "--size", "600"}, "--size is given more than once",
+       "map galaxy"},
       {{"near", "A", "B"}, "unexpected argument 'B'", "near"},
       {{"near", "--radious", "5"}, "unknown option '--radious'; did you mean '--radius'?", "near"},
       {{"near", "A", "--radius", "inf"}, "--radius needs a finite number of light years in (0, 1000], not 'inf'",
@@ -159,6 +161,7 @@ TEST(Args, ProblemsNameTheMistakeAndTheNearestName) {
       {{"near", "A", "--format", "jsnl"}, "--format needs sqlite, jsonl or csv, not 'jsnl'; did you mean 'jsonl'?",
        "near"},
       {{"near", "A", "--quiet", "--progress"}, "--progress cannot go with --quiet", "near"},
+      {{"near", "A", "--quiet=maybe"}, "--quiet is a flag and takes no value, not 'maybe'", "near"},
   };
   for (const auto& c : cases) {
     CLI::App app{"", "prog"};
