@@ -4,14 +4,17 @@
 // the readers and for comparing them with other decoders. A file that cannot
 // be decoded is exit status 1 with the reader's reason; damage the reader
 // lets pass (a bad checksum, image data cut short) is a warning on standard
-// error, and the image as decoded is still written.
-#include <cstdio>
+// error, and the image as decoded is still written. --help and --version.
+#include <CLI/CLI.hpp>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/args.h"
 #include "base/files.h"
 #include "images/bmp.h"
 #include "base/shutdown.h"
@@ -63,18 +66,25 @@ bool imgcat_write(const void* data, size_t bytes) {
 int imgcat_main(int argc, char** argv) {
   std::string file;
   bool index = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--index") == 0 && !index) {
-      index = true;
-    } else if (file.empty() && argv[i][0] != '\0' && std::strcmp(argv[i], "--index") != 0) {
-      file = argv[i];
-    } else {
-      std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
-      return exit_usage;
-    }
-  }
-  if (file.empty()) {
-    std::fprintf(stderr, "usage: kesh-imgcat FILE [--index]\n");
+  CLI::App app{"kesh-imgcat: decodes a PNG or BMP file with kesh's readers and writes its pixels\n"
+               "to standard output as a PAM image (RGB_ALPHA, or GRAYSCALE palette indices\n"
+               "with --index)",
+               "kesh-imgcat"};
+  args_add_checked(
+      &app, "FILE", [](const std::string& text) { return !text.empty(); }, "a file name", {}, "Image file to decode")
+      ->type_name("")
+      ->required()
+      ->each([&file](const std::string& text) { file = text; });
+  app.add_flag("--index", index, "Write the palette indices of an indexed image");
+  app.set_version_flag("--version", std::string("kesh-imgcat ") + KESH_VERSION);
+  app.footer("Exit status: 0 done, 1 the file cannot be decoded, 2 usage error, 3 the output\n"
+             "could not be written.");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);  // --help, --version
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "kesh-imgcat: %s\nrun 'kesh-imgcat --help'\n", args_problem(app, e).c_str());
     return exit_usage;
   }
 

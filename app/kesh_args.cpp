@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "app/args.h"
 #include "app/keys.h"
 #include "app/startup.h"
 #include "base/shutdown.h"
@@ -28,7 +29,7 @@ kesh_args kesh_parse_args(int argc, const char* const* argv, std::ostream& out, 
   } catch (const CLI::Success& e) {
     args.end = app.exit(e, out, err);  // --help, --version
   } catch (const CLI::ParseError& e) {
-    err << "kesh: " << e.what() << "\nRun 'kesh --help' for the usage.\n";
+    err << "kesh: " << args_problem(app, e) << "\nrun 'kesh --help'\n";
     args.end = exit_usage;
   }
   return args;

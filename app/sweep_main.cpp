@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/args.h"
 #include "app/startup.h"
 #include "base/log.h"
 #include "galaxy/setup.h"
@@ -34,18 +35,11 @@ constexpr int tag_ask = 1, tag_unit = 2;
 enum unit_status : int64_t { st_ok = 0, st_kept = 1, st_write = 3, st_worker = 5 };
 
 struct sweep_args {
-  std::string node, dir, format_text = "sqlite";
-  std::string depth_text = "0", level_text = "", die_text = "";
+  std::string node, dir;
+  int32_t depth = 0, level = -1, die_after = -1;
+  cat_format format = cat_format::sqlite;
   bool progress = false, quiet = false;
 };
-
-bool parse_int(const std::string& t, int32_t lo, int32_t hi, int32_t* v) {
-  if (t.empty() || t.size() > 9) return false;
-  for (char c : t)
-    if (c < '0' || c > '9') return false;
-  *v = std::stoi(t);
-  return *v >= lo && *v <= hi;
-}
 
 // The plan as text, so rank 0 can send it: one unit a line.
 std::string plan_text(const swp_plan& p) {
@@ -219,34 +213,31 @@ int sweep_main(int argc, char** argv) {
   sweep_args a;
   CLI::App app{"kesh-sweep: a region's catalogue over MPI ranks, one shard per work unit"};
   app.add_option("NODE", a.node, "Packed node path of the region")->required();
-  app.add_option("--depth", a.depth_text, "Levels below the node (0 .. 12, default 0)");
-  app.add_option("--out", a.dir, "Directory of the shards and the manifest")->required();
-  app.add_option("--format", a.format_text, "sqlite (default) or jsonl");
-  app.add_option("--unit-level", a.level_text, "Level of the work units' nodes (default: many more units than ranks)");
-  app.add_option("--die-after", a.die_text, "Test only: the last rank exits after K units (or at its end)");
+  args_add_whole(&app, "--depth", &a.depth, 0, cat_max_depth, "", "Levels below the node (default 0)")->type_name("D");
+  app.add_option("--out", a.dir, "Directory of the shards and the manifest")->type_name("DIR")->required();
+  args_add_choice(
+      &app, "--format", [&a](const std::string& text) { cat_format_parse(text, &a.format); }, {"sqlite", "jsonl"},
+      "sqlite (default) or jsonl");
+  args_add_whole(&app, "--unit-level", &a.level, 1, gal_maxlv, "",
+                 "Level of the work units' nodes (default: many more units than ranks)");
+  args_add_whole(&app, "--die-after", &a.die_after, 0, 1 << 30, "",
+                 "Test only: the last rank exits after K units (or at its end)");
   app.add_flag("--progress", a.progress, "Progress on standard error");
   app.add_flag("--quiet", a.quiet, "No summary");
   app.set_version_flag("--version", KESH_VERSION);
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::Success& e) {
     std::ostream quiet(nullptr);  // one rank speaks
-    const int code = app.exit(e, rank == 0 ? std::cout : quiet, rank == 0 ? std::cerr : quiet);
-    return finish(code == 0 ? 0 : 2);
+    return finish(app.exit(e, rank == 0 ? std::cout : quiet, rank == 0 ? std::cerr : quiet));
+  } catch (const CLI::ParseError& e) {
+    if (rank == 0) std::cerr << "kesh-sweep: " << args_problem(app, e) << "\nrun 'kesh-sweep --help'\n";
+    return finish(2);
   }
   rank_ctx c;
-  int32_t depth = 0, level = -1;
-  auto usage = [&](const std::string& msg) {
-    if (rank == 0) std::cerr << "kesh-sweep: " << msg << "\n" << app.help();
-    return finish(2);
-  };
-  if (!parse_int(a.depth_text, 0, cat_max_depth, &depth)) return usage("--depth must be 0 .. 12");
-  if (!a.level_text.empty() && !parse_int(a.level_text, 1, gal_maxlv, &level))
-    return usage("--unit-level must be a level 1 .. " + std::to_string(gal_maxlv));
-  if (!a.die_text.empty() && !parse_int(a.die_text, 0, 1 << 30, &c.die_after))
-    return usage("--die-after must be a count");
-  if (!cat_format_parse(a.format_text, &c.format) || c.format == cat_format::csv)
-    return usage("--format must be sqlite or jsonl");
+  const int32_t depth = a.depth, level = a.level;
+  c.format = a.format;
+  c.die_after = a.die_after;
   if (rank != ranks - 1) c.die_after = -1;
   c.dir = a.dir;
   c.opt.univ_seed = startup_univ_seed;

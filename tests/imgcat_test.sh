@@ -91,6 +91,24 @@ expect_refusal "$tmp/no such file.png"
 expect_refusal "$images"
 "$imgcat" >/dev/null 2>&1; [ $? -eq 2 ] || fail "no argument: want usage status 2"
 "$imgcat" a b >/dev/null 2>&1; [ $? -eq 2 ] || fail "two files: want usage status 2"
+# --help and --version answer on standard output; a usage error is one line
+# and where to read more.
+"$imgcat" --help >"$tmp/out" 2>"$tmp/err" && grep -q "Usage: kesh-imgcat" "$tmp/out" && grep -q -- "--index" "$tmp/out" ||
+  fail "--help: $(cat "$tmp/out" "$tmp/err")"
+[ "$("$imgcat" --version)" = "kesh-imgcat $(sed -n 's/^project(kesh VERSION \([0-9.]*\).*/\1/p' "$images/../../CMakeLists.txt")" ] ||
+  fail "--version: $("$imgcat" --version 2>&1)"
+while IFS='|' read -r args msg; do
+  # shellcheck disable=SC2086
+  "$imgcat" $args >"$tmp/out" 2>"$tmp/err"
+  rc=$?
+  [ "$rc" -eq 2 ] && [ ! -s "$tmp/out" ] || fail "kesh-imgcat $args: exit $rc, want 2 and nothing written"
+  [ "$(cat "$tmp/err")" = "$(printf 'kesh-imgcat: %s\nrun '"'"'kesh-imgcat --help'"'"'' "$msg")" ] ||
+    fail "kesh-imgcat $args: '$(cat "$tmp/err")', want '$msg'"
+done <<'USAGE'
+|missing FILE
+a b|unexpected argument 'b'
+--indx a.png|unknown option '--indx'; did you mean '--index'?
+USAGE
 if [ -w /dev/full ]; then
   "$imgcat" "$images/decode/rgb8.png" >/dev/full 2>"$tmp/err"
   [ $? -eq 3 ] || fail "write to a full disk: want status 3"

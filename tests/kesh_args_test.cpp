@@ -21,8 +21,9 @@ TEST(KeshArgs, CodeHelpVersionAndUsageErrors) {
       {{"kesh", "--help"}, 0, "", "Usage: kesh [OPTIONS] [CODE]", ""},
       {{"kesh", "-h"}, 0, "", "fit every orbit in the window", ""},
       {{"kesh", "--version"}, 0, "", "kesh " KESH_VERSION, ""},
-      {{"kesh", "2Abcqc3BOx42", "2AbcqYdBux49"}, 2, "", "", "2AbcqYdBux49"},
-      {{"kesh", "--fullscreen"}, 2, "", "", "--fullscreen"},
+      {{"kesh", "2Abcqc3BOx42", "2AbcqYdBux49"}, 2, "", "", "unexpected argument '2AbcqYdBux49'"},
+      {{"kesh", "--fullscreen"}, 2, "", "", "unknown option '--fullscreen'"},
+      {{"kesh", "--verison"}, 2, "", "", "unknown option '--verison'; did you mean '--version'?"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
