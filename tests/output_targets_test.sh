@@ -117,8 +117,8 @@ if command -v prlimit >/dev/null; then
   prlimit --as=$((300 << 20)) "$cli" near 2Abcqc3BOx42 --radius 100 >near.txt 2>err.txt \
     || fail "near 100 ly under 300 MB: $(cat err.txt)"
   n=$(head -1 near.txt | cut -d' ' -f1)
-  [ "$n" -gt 500000 ] && [ "$(wc -l <near.txt)" -eq $((n + 1)) ] || fail "near 100 ly: $n systems, $(wc -l <near.txt) lines"
-  awk 'NR > 1 { if ($1 + 0 < last) bad++; last = $1 + 0 } END { exit bad > 0 }' near.txt \
+  [ "$n" -gt 500000 ] && [ "$(wc -l <near.txt)" -eq $((n + 2)) ] || fail "near 100 ly: $n systems, $(wc -l <near.txt) lines"
+  awk 'NR > 2 { if ($1 + 0 < last) bad++; last = $1 + 0 } END { exit bad > 0 }' near.txt \
     || fail "near 100 ly is not nearest first"
 fi
 
