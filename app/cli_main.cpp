@@ -14,6 +14,7 @@
 #include "app/args.h"
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
+#include "app/startup.h"
 #include "base/fatal.h"
 #include "base/heap.h"
 #include "base/log.h"
@@ -46,6 +47,7 @@ struct cli_line {
   cli_map_args map;
   std::string merge_dir, merge_out;
   bool merge_force = false;
+  bool strict = false;  // refuse a code not written the way kesh writes codes
 };
 
 // A command: its parser and what runs it. warm: it builds the sector tree,
@@ -62,14 +64,43 @@ int usage_error(const std::string& path, const std::string& msg) {
   return exit_usage;
 }
 
+// --strict, on every command that reads a system code.
+CLI::App* add_strict(CLI::App* sub, cli_line& l) {
+  sub->add_flag("--strict", l.strict,
+                "Refuse a code that reads as another text (\"2Abcqc3BOx0x2A\" reads as 2Abcqc3BOx42)\n"
+                "instead of saying so on standard error");
+  return sub;
+}
+
 CLI::App* add_code(CLI::App* sub, cli_line& l) {
   sub->add_option("CODE", l.code, "System code")->required();
-  return sub;
+  return add_strict(sub, l);
+}
+
+// Every code the command line gives is read as the lookup reads it; where
+// that differs from the text as typed, say how it was read, or with --strict
+// refuse it (exit 1). Answers the exit status to end with, or -1 to go on.
+int check_codes(const cli_line& l, const CLI::App& command) {
+  const bool map_near = command.get_name() == "map" && command.get_subcommand("near")->parsed();
+  for (const std::string* text : {&l.code, &l.near.code, &l.route.from, &l.route.to,
+                                  map_near ? &l.map.target : nullptr}) {
+    if (!text || text->empty()) continue;
+    const std::string read = startup_read_as(*text);
+    if (read.empty()) continue;
+    if (l.strict) {
+      std::cerr << "kesh-cli: '" << cli_echo(*text) << "' is not a code as kesh writes it (it reads as "
+                << cli_echo(read) << ")\n";
+      return exit_nothing;
+    }
+    std::cerr << "kesh-cli: read '" << cli_echo(*text) << "' as " << cli_echo(read) << "\n";
+  }
+  return -1;
 }
 
 cli_command add_report(CLI::App& app, cli_line& l) {
   auto* sub = app.add_subcommand("report", "Distance and neighbour report of a system (default code when absent)");
   sub->add_option("CODE", l.code, "System code");
+  add_strict(sub, l);
   sub->add_flag("--json", l.json, "Write JSON: distances in light years, neighbours with their worlds");
   return {sub, [](cli_line& l, const CLI::App& a) {
             return cli_report(std::cout, std::cerr, a.count("CODE") ? std::optional<std::string>(l.code) : std::nullopt,
@@ -102,6 +133,7 @@ cli_command add_near(CLI::App& app, cli_line& l) {
       "               stars have worlds");
   cli_near_args* a = &l.near;
   sub->add_option("CODE", a->code, "System code")->required();
+  add_strict(sub, l);
   args_add_real(sub, "--radius", &a->radius, {0, near_max_radius, false}, "light years",
                 "Light years (default 10)")
       ->type_name("LY");
@@ -134,6 +166,7 @@ cli_command add_route(CLI::App& app, cli_line& l) {
       "no more than --max-looked systems (default 4000000; a system found in the jump\n"
       "sphere of two stops counts twice); past that, or when TO cannot be reached, exit 1");
   cli_route_args* a = &l.route;
+  add_strict(sub, l);
   sub->add_option("FROM", a->from, "System code of the start")->required();
   sub->add_option("TO", a->to, "System code of the target")->required();
   args_add_real(sub, "--jump", &a->jump, {0, route_max_jump, false}, "light years", "Longest jump, light years")
@@ -230,6 +263,7 @@ cli_command add_map(CLI::App& app, cli_line& l) {
   common(sector);
   auto* near = sub->add_subcommand("near", "Jump map of the systems round a system");
   near->add_option("CODE", a->target, "System code")->required();
+  add_strict(near, l);
   args_add_real(near, "--radius", &a->radius, {0, map_near_max_radius, false}, "light years",
                 "Light years (default 10)")
       ->type_name("LY");
@@ -305,6 +339,7 @@ int run(int argc, char** argv) {
   }
   for (const cli_command& c : commands) {
     if (!c.app->parsed()) continue;
+    if (const int status = check_codes(line, *c.app); status >= 0) return status;
     if (c.warm) heap_warm(heap_startup_bytes);
     return c.run(line, *c.app);
   }

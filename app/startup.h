@@ -21,3 +21,8 @@ constexpr int32_t startup_galaxy = 0;
 void startup_universe(univ_rec& univ);
 // The system a code names in the current galaxy, or nullptr.
 sysrec* startup_find(univ_rec& univ, const std::string& code);
+// How the lookup of the start-up galaxy reads a code typed as `text`, when
+// that differs from the text: the code written the way kesh writes codes
+// ("2Abcqc3BOx0x2A" is read as "2Abcqc3BOx42"). "" when the text is written
+// so already, or when no code is read out of it (it then names nothing).
+std::string startup_read_as(const std::string& text);
