@@ -98,29 +98,25 @@ void jt_grow(jt_writer& w, size_t n) {
 
 void jt_end(jt_writer& w) { w.s->resize(static_cast<size_t>(w.p - w.s->data())); }
 
-char* jt_u64_chars(char* p, uint64_t v) {
-  static constexpr char pairs[201] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  char tmp[20];
-  char* q = tmp + sizeof tmp;
+const char jt_digit_pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* jt_u64_long(char* p, uint64_t v) {
+  int32_t n = 1;
+  for (uint64_t x = v; x >= 10; x /= 10) ++n;
+  char* const end = p + n;
+  char* q = end;
   while (v >= 100) {
     const auto k = static_cast<size_t>(v % 100) * 2;
     v /= 100;
-    *--q = pairs[k + 1];
-    *--q = pairs[k];
+    q -= 2;
+    std::memcpy(q, jt_digit_pairs + k, 2);
   }
-  if (v >= 10) {
-    const auto k = static_cast<size_t>(v) * 2;
-    *--q = pairs[k + 1];
-    *--q = pairs[k];
-  } else {
-    *--q = static_cast<char>('0' + v);
-  }
-  const size_t n = static_cast<size_t>(tmp + sizeof tmp - q);
-  std::memcpy(p, q, n);
-  return p + n;
+  if (v >= 10) std::memcpy(q - 2, jt_digit_pairs + v * 2, 2);
+  else q[-1] = static_cast<char>('0' + v);
+  return end;
 }
 
 void jt_wreal(jt_writer& w, double v) {

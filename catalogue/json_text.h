@@ -67,7 +67,24 @@ inline void jt_ch(jt_writer& w, char c) {
 }
 
 // Digits of v at p (room for 20 bytes); returns the end.
-char* jt_u64_chars(char* p, uint64_t v);
+char* jt_u64_long(char* p, uint64_t v);  // any v; jt_u64_chars inlines the short ones
+extern const char jt_digit_pairs[201];   // "00" "01" .. "99"
+inline char* jt_u64_chars(char* p, uint64_t v) {
+  if (v < 10) {
+    *p = static_cast<char>('0' + v);
+    return p + 1;
+  }
+  if (v < 100) {
+    __builtin_memcpy(p, jt_digit_pairs + 2 * v, 2);
+    return p + 2;
+  }
+  if (v < 1000) {
+    *p = static_cast<char>('0' + v / 100);
+    __builtin_memcpy(p + 1, jt_digit_pairs + 2 * (v % 100), 2);
+    return p + 3;
+  }
+  return jt_u64_long(p, v);
+}
 inline void jt_wint(jt_writer& w, int64_t v) {
   jt_need(w, 21);
   if (v >= 0 && v < 10) {

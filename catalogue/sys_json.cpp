@@ -234,7 +234,8 @@ void planet_write(jt_writer& w, const planet_record& p, const std::vector<sys_wo
 
 std::string sys_json_line(const sysrec& sys, const std::vector<sys_world_name>* names) {
   std::string out;
-  out.reserve(4096 + sys.plns.size() * 2048);
+  // About 700 bytes a world: one growth at most.
+  out.reserve(2048 + static_cast<size_t>(sys.pmcnt > 0 ? sys.pmcnt : 0) * 1024);
   jt_writer w;
   jt_begin(w, out);
   jt_lit(w, "{\"name\":");
@@ -269,10 +270,12 @@ std::string sys_json_line(const sysrec& sys, const std::vector<sys_world_name>* 
   return out;
 }
 
-std::string sys_json_text(sysrec& sys) {
+std::string sys_json_text(sysrec& sys, std::vector<std::string>* display) {
   const bool built = sys.vis;
   const std::vector<sys_world_name> names = sys_world_names_only(&sys);
   std::string text = sys_json_line(sys, &names);
+  if (display)
+    for (const sys_world_name& n : names) display->push_back(n.display ? *n.display : std::string());
   // Objects built before gave the shown worlds their display names; the
   // records go on with the generated ones.
   if (built)

@@ -40,4 +40,6 @@ std::string sys_json_line(const sysrec& sys, const std::vector<sys_world_name>* 
 // Its canonical text, as `kesh-cli system --json` writes it (display names
 // included, learnt without building the display objects); the worlds keep
 // their generated names.
-std::string sys_json_text(sysrec& sys);
+// With `display`, also each world's display name there ("" for none), in the
+// order of sys_world_names.
+std::string sys_json_text(sysrec& sys, std::vector<std::string>* display = nullptr);

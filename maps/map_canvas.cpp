@@ -205,3 +205,5 @@ map_save_result mc_save(const map_canvas& c, const std::string& path, bool force
   if (!ok) ::unlink(tmp.c_str());
   return ok ? map_saved : map_unwritable;
 }
+
+std::string mc_svg_text(const map_canvas& c) { return svg_document(c); }

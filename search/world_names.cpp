@@ -37,7 +37,7 @@ std::vector<sys_world_name> sys_world_names_only(sysrec* sys) {
   int32_t stars = sys->starcnt;
   if (stars > 3) stars = 3;
   if (stars > total) stars = total;
-  for (int32_t j = 0; j < stars; ++j) slot[static_cast<size_t>(j)] = view_star_name(sys, j);
+  for (int32_t j = 0; j < stars; ++j) slot[static_cast<size_t>(j)] = view_star_name(sys->name, j);
   const auto nplns = static_cast<int32_t>(sys->plns.size());
   std::vector<int32_t> objidx(sys->plns.size());
   for (int32_t p = 0; p < nplns; ++p) objidx[static_cast<size_t>(p)] = sys->plns[static_cast<size_t>(p)].objidx;

@@ -28,7 +28,7 @@ void star_object(sysrec* sys, int32_t j) {
   c.obj.kind = ok_star;
   c.obj.rad = star_size(st.kind[j + 1]);
   c.obj.mass = static_cast<double>(sun_mass * st.mass[j + 1]);
-  c.obj.name = view_star_name(sys, j);
+  c.obj.name = view_star_name(sys->name, j);
   if (j == 0) return;
   c.obj.parent = sys->objs[0].get();
   const int32_t s = st.sep[j + 1];
@@ -42,8 +42,8 @@ void star_object(sysrec* sys, int32_t j) {
 // Asteroid belts (6, 15 .. 18) and rings (19) are not shown.
 bool view_shown_type(uint8_t typ) { return typ != 6 && (typ < 15 || typ > 19); }
 
-std::string view_star_name(const sysrec* sys, int32_t j) {
-  return j == 0 ? sys->name + " Prime" : sys->name + companion_suffix[j - 1];
+std::string view_star_name(const std::string& system, int32_t j) {
+  return j == 0 ? system + " Prime" : system + companion_suffix[j - 1];
 }
 
 std::string numeral(int32_t n) {

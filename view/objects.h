@@ -28,7 +28,7 @@ std::string numeral(int32_t n);
 // Whether a world of type `typ` gets a display object (belts and rings do not).
 bool view_shown_type(uint8_t typ);
 // The name of star object j (0 the primary, 1 and 2 the companions).
-std::string view_star_name(const sysrec* sys, int32_t j);
+std::string view_star_name(const std::string& system, int32_t j);
 // The eccentricity of a companion star at separation s (tenths of an AU):
 // s / 1000, held below 1 at the largest separations.
 double companion_ecc(int32_t s);
