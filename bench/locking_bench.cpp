@@ -6,18 +6,12 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/bench_nodes.h"
 #include "galaxy/locking.h"
 #include "galaxy/lookup.h"
 #include "universe/records.h"
 
 namespace {
-
-// Sixteen nodes of levels 1 .. 12, about 900 systems.
-constexpr const char* bench_nodes[16] = {
-    "1",        "3BW",    "2Ab",       "6RB8",      "2Abc",      "6RZBm",
-    "2Abcq",    "52PvBm", "4QPRW",     "3lpru",     "2AbcqcB0",  "6RZq8f",
-    "2AbcqYd",  "2Abcqc3BO", "2AbcqYdBu", "2AbcqdZBG",
-};
 
 univ_rec& bench_universe() {
   static univ_rec univ;

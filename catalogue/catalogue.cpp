@@ -66,7 +66,7 @@ void prune_to(galaxyrec* g, const std::string& name) {
   }
 }
 
-cat_group run_task(univ_rec& u, const cat_task& t, bool bodies) {
+cat_group run_task(univ_rec& u, const cat_task& t, bool bodies, void (*prepare)(cat_group*)) {
   galaxyrec* g = u.curgal;
   prune_to(g, t.path);
   qtrnode* n = qtr_find(g, t.path);
@@ -85,7 +85,7 @@ cat_group run_task(univ_rec& u, const cat_task& t, bool bodies) {
     cs.index = s->ent;
     cs.id = s->id;
     cs.pos = s->pos;
-    cs.json = sys_json_text(*s);
+    cs.json = sys_json_text(*s, bodies ? &cs.display_names : nullptr);
     cs.plncnt = s->plncnt;
     cs.pmcnt = s->pmcnt;
     cs.bodycnt = s->bodycnt;
@@ -105,6 +105,7 @@ cat_group run_task(univ_rec& u, const cat_task& t, bool bodies) {
     dig_add(&d, "\n");
   }
   grp.digest = dig_hex(&d);
+  if (bodies && prepare) prepare(&grp);
   return grp;
 }
 
@@ -136,7 +137,7 @@ void worker_main(cat_shared* sh, const cat_options* opt) {
         t = std::move(sh->queue.front());
         sh->queue.pop_front();
       }
-      cat_group g = run_task(u, t, opt->bodies);
+      cat_group g = run_task(u, t, opt->bodies, opt->prepare);
       std::lock_guard<std::mutex> lk(sh->m);
       sh->results.emplace(t.seq, std::move(g));
       sh->fractions.emplace(t.seq, t.fraction);
@@ -232,9 +233,10 @@ struct cat_writer {
   }
 };
 
-// One level of the walk: how many of its items are done, for the estimate.
+// One level of the walk, for the estimate of the share done: the estimated
+// systems of its items, of those done, and of the item being walked.
 struct walk_frame {
-  int64_t done = 0, total = 1;
+  double done = 0, total = 1, current = 0;
 };
 
 // An item of a node's ordered walk: a node emitted alone, or a subtree.
@@ -242,6 +244,7 @@ struct walk_item {
   std::string name;
   qtrnode* node;
   bool subtree;
+  double systems = 0;  // estimated systems it holds
 };
 
 struct cat_walk {
@@ -254,13 +257,28 @@ struct cat_walk {
   std::string last;      // the last name emitted
   std::vector<walk_frame> frames;
 
+  // The share of the region's estimated systems written once the tasks
+  // made so far are: within each level, the items done and the share of the
+  // item being walked, weighted by their estimated systems.
   double fraction() const {
     double f = 0, scale = 1;
     for (const walk_frame& fr : frames) {
-      f += scale * static_cast<double>(fr.done) / static_cast<double>(fr.total);
-      scale /= static_cast<double>(fr.total);
+      f += scale * fr.done / fr.total;
+      scale *= fr.current / fr.total;
     }
     return f;
+  }
+
+  // The systems a subtree is expected to hold: its node's own, and below
+  // it eight times more per level down to the region's last (the mean
+  // growth of the tree), so that the estimate weighs subtrees by systems,
+  // not by nodes.
+  double estimate(const qtrnode* n, bool subtree) const {
+    const double own = std::max(1, n->syscnt - n->inhcnt);  // filled when its parent split
+    if (!subtree) return own;
+    double sum = 0, level = own;
+    for (int32_t lv = n->lv; lv <= limit_lv; ++lv, level *= 8) sum += level;
+    return sum;
   }
 
   void emit_task(cat_task t) {
@@ -288,11 +306,17 @@ struct cat_walk {
   void run_items(std::vector<walk_item>& items) {
     std::sort(items.begin(), items.end(),
               [](const walk_item& a, const walk_item& b) { return a.name < b.name; });
-    frames.push_back(walk_frame{0, static_cast<int64_t>(items.size())});
+    walk_frame fr;
+    fr.total = 0;
+    for (walk_item& it : items) fr.total += it.systems = estimate(it.node, it.subtree);
+    if (fr.total <= 0) fr.total = 1;
+    frames.push_back(fr);
     for (const walk_item& it : items) {
+      frames.back().current = it.systems;
       if (it.subtree) visit_pair(it.node);
       else emit(it.node);
-      frames.back().done += 1;
+      frames.back().done += it.systems;
+      frames.back().current = 0;
     }
     frames.pop_back();
   }

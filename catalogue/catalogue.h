@@ -32,6 +32,16 @@ constexpr int32_t cat_max_jobs = 256;
 
 // One generated system as the writers get it: taken out of its locked
 // record, so the record can be released before the writer sees it.
+// One cell of a catalogue table. Reals that were 32-bit in the record hold
+// the double of their shortest text (short_float), so they print short and
+// convert back exactly.
+struct cat_value {
+  enum kind_t : uint8_t { null_v, int_v, real_v, text_v } kind = null_v;
+  int64_t i{};
+  double r{};
+  std::string t;
+};
+
 struct cat_system {
   std::string code;  // the system's own code: creating node's name + "x" + index
   int32_t index{};   // its index in the creating node's list
@@ -41,6 +51,9 @@ struct cat_system {
   aprec plns;  // planets and belts, each with its moons
   int32_t plncnt{}, pmcnt{}, bodycnt{}, starcnt{};
   std::string json;  // canonical JSON text, no line end
+  // With bodies: each planet's and moon's display name ("" for none: belts,
+  // rings, worlds without object), planets in order each followed by its moons.
+  std::vector<std::string> display_names;
 };
 
 // The systems of one creating node that lie in the region.
@@ -49,6 +62,11 @@ struct cat_group {
   int32_t lv{};
   std::vector<cat_system> systems;  // in index order
   std::string digest;               // hex SHA-256 of the JSON lines
+  // What a prepare hook made of the systems on the worker, for the writer:
+  // table rows (systems, stars, bodies) or their text (CSV lines).
+  bool prepared = false;
+  std::vector<std::vector<cat_value>> rows[3];
+  std::string text[3];
 };
 
 // The digest line of a group: "<node> <count> <digest>\n".
@@ -82,6 +100,9 @@ struct cat_options {
   const std::atomic<bool>* stop{};  // set (by a signal handler) to end the run early
   void (*progress)(void* ctx, const cat_progress& p){};  // on the calling thread
   void* progress_ctx{};
+  // Run on the worker thread on each group it made (with bodies), so that
+  // the writer gets rows ready to write (cat_prepare_rows, cat_prepare_csv).
+  void (*prepare)(cat_group* g){};
 };
 
 enum class cat_status { done, no_node, stopped, sink_failed, worker_failed };

@@ -27,7 +27,11 @@ void append_cell(std::string& line, const cat_value& v) {
   char buf[40];
   switch (v.kind) {
     case cat_value::null_v: break;
-    case cat_value::int_v: line += std::to_string(v.i); break;
+    case cat_value::int_v: {
+      auto res = std::to_chars(buf, buf + sizeof buf, v.i);
+      line.append(buf, res.ptr);
+      break;
+    }
     case cat_value::real_v: {
       auto res = std::to_chars(buf, buf + sizeof buf, v.r);
       line.append(buf, res.ptr);
@@ -48,18 +52,26 @@ void append_cell(std::string& line, const cat_value& v) {
   }
 }
 
-bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
-  c->line.clear();
+void append_row(std::string& out, const cat_row& row) {
   for (size_t i = 0; i < row.size(); ++i) {
-    if (i) c->line += ',';
-    append_cell(c->line, row[i]);
+    if (i) out += ',';
+    append_cell(out, row[i]);
   }
-  c->line += "\r\n";
-  if (std::fwrite(c->line.data(), 1, c->line.size(), c->f[table]) != c->line.size()) {
+  out += "\r\n";
+}
+
+bool write_text(cat_csv* c, int32_t table, const std::string& text, std::string* reason) {
+  if (std::fwrite(text.data(), 1, text.size(), c->f[table]) != text.size()) {
     *reason = std::string("CSV: ") + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
+  c->line.clear();
+  append_row(c->line, row);
+  return write_text(c, table, c->line, reason);
 }
 
 }  // namespace
@@ -94,7 +106,25 @@ cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   return c;
 }
 
+void cat_prepare_csv(cat_group* g) {
+  std::vector<cat_row> rows[3];
+  for (cat_system& s : g->systems) {
+    for (std::vector<cat_row>& r : rows) r.clear();
+    cat_system_rows(s, rows);
+    for (int32_t t = 0; t < 3; ++t)
+      for (const cat_row& row : rows[t]) append_row(g->text[t], row);
+    s.plns = aprec();  // the text holds what the writer needs
+    s.display_names = {};
+  }
+  g->prepared = true;
+}
+
 bool cat_csv_group(cat_csv* c, const cat_group& g, std::string* reason) {
+  if (g.prepared) {
+    for (int32_t t = 0; t < 3; ++t)
+      if (!write_text(c, t, g.text[t], reason)) return false;
+    return true;
+  }
   c->reason = reason;
   return cat_group_rows(g, c->rows, [](void* ctx, int32_t t, const cat_row& row) {
     auto* csv = static_cast<cat_csv*>(ctx);

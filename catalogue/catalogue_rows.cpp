@@ -4,7 +4,9 @@
 #include "base/maths.h"
 #include "generation/star_names.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/json_text.h"
 #include "catalogue/sys_json.h"
+#include "view/objects.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ const cat_table tables[cat_table_count] = {
       {"digit", "INTEGER"}, {"class", "TEXT"},    {"mass", "REAL"},     {"lum", "REAL"},
       {"efflum", "REAL"},   {"zin", "INTEGER"},   {"zmid", "INTEGER"},  {"zout", "INTEGER"},
       {"zin_au", "REAL"},   {"zmid_au", "REAL"},  {"zout_au", "REAL"},  {"sep", "INTEGER"},
-      {"sep_au", "REAL"},   {"npln", "INTEGER"},  {"orbits", "TEXT"}},
+      {"sep_au", "REAL"},   {"npln", "INTEGER"},  {"orbits", "TEXT"},   {"display_name", "TEXT"}},
      "code, star",
      {"kind, digit", "class"}},
     {"bodies",
@@ -47,7 +49,7 @@ const cat_table tables[cat_table_count] = {
       {"dens_earth", "REAL"},   {"ecc_real", "REAL"},   {"orbit_au", "REAL"},
       {"orbm_km", "REAL"},      {"orbk_km", "INTEGER"}, {"belt_width_au", "REAL"},
       {"icy_core", "INTEGER"},  {"tidal_lock", "INTEGER"}, {"tainted_water", "INTEGER"},
-      {"unusual_names", "TEXT"}},
+      {"unusual_names", "TEXT"}, {"display_name", "TEXT"}},
      "code, pln, moon",
      {"typ", "wkind, typ", "life", "temp"}},
     {"meta", {{"key", "TEXT"}, {"value", "TEXT"}}, "key", {}},
@@ -77,14 +79,15 @@ cat_value vtext(std::string t) {
 // Stored as tenths of an AU: the AU as a real (exact to the tenth's double).
 double tenths(int32_t v) { return static_cast<double>(v) / 10.0; }
 
-template <typename T, int LO, int HI>
-std::string joined(const rarr<T, LO, HI>& a, int32_t first, int32_t last) {
-  std::string out;
-  for (int32_t i = first; i <= last; ++i) {
-    if (i > first) out += ',';
-    out += std::to_string(static_cast<int64_t>(a[i]));
+// The dice, comma-separated.
+std::string joined_dice(const rarr<uint16_t, 1, 100>& a) {
+  char buf[95 * 6];
+  char* p = buf;
+  for (int32_t i = 1; i <= 95; ++i) {
+    p = jt_u64_chars(p, a[i]);
+    *p++ = ',';
   }
-  return out;
+  return std::string(buf, p - 1);
 }
 
 bool is_belt(uint8_t typ) { return typ >= wt_nickel_iron && typ <= wt_icy; }
@@ -95,9 +98,9 @@ const char* name_or_empty(const char* const* table, int32_t lo, int32_t hi, int3
 
 // The world fields and their readable forms; `planet` or `moon` adds its own.
 cat_row body_row(const std::string& code, int32_t pln, int32_t moon, const world_record& w,
-                 const planet_record* planet, const moon_record* mn) {
+                 const planet_record* planet, const moon_record* mn, const std::string* display) {
   cat_row r;
-  r.reserve(58);
+  r.reserve(59);
   r.push_back(vtext(code));
   r.push_back(vint(pln));
   r.push_back(vint(moon));
@@ -132,7 +135,7 @@ cat_row body_row(const std::string& code, int32_t pln, int32_t moon, const world
   r.push_back(vint(w.rot));
   for (int32_t i = 1; i <= 5; ++i) r.push_back(vint(w.mineral[i]));
   r.push_back(vint(w.seed));
-  r.push_back(vtext(joined(w.dice, 1, 95)));
+  r.push_back(vtext(joined_dice(w.dice)));
   r.push_back(vint(w.life));
   std::string unusual, unusual_text;
   if (planet) {
@@ -167,6 +170,7 @@ cat_row body_row(const std::string& code, int32_t pln, int32_t moon, const world
   r.push_back(vint(bit_test(w.flags, wf_tidal_lock)));
   r.push_back(vint(bit_test(w.flags, wf_tainted_water)));
   r.push_back(planet ? vtext(unusual_text) : vnull());
+  r.push_back(display && !display->empty() ? vtext(*display) : vnull());
   return r;
 }
 
@@ -179,6 +183,9 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
   const int32_t n = st.nstars < 1 ? 0 : st.nstars > 3 ? 3 : st.nstars;
   const size_t dot = s.code.rfind('x');
   const long double to_ly = static_cast<long double>(metres_per_unit) / light_year;
+  // The stars that get a display object, as view_build counts them.
+  int32_t shown_stars = s.starcnt < 3 ? s.starcnt : 3;
+  if (shown_stars > s.bodycnt) shown_stars = s.bodycnt;
   rows[ct_systems].push_back(cat_row{
       vtext(s.code), vtext(s.code.substr(0, dot)), vint(s.index), vint(s.id), vreal(s.pos.x),
       vreal(s.pos.y), vreal(s.pos.z), vreal(static_cast<double>(s.pos.x * to_ly)),
@@ -199,15 +206,21 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
         vfloat(st.efflum[i]), vint(st.zin[i]), vint(st.zmid[i]), vint(st.zout[i]),
         vreal(tenths(st.zin[i])), vreal(tenths(st.zmid[i])), vreal(tenths(st.zout[i])),
         i > 1 ? vint(st.sep[i]) : vnull(), i > 1 ? vreal(tenths(st.sep[i])) : vnull(),
-        vint(st.npln[i]), vtext(orbits)});
+        vint(st.npln[i]), vtext(orbits),
+        i - 1 < shown_stars ? vtext(view_star_name(s.code, i - 1)) : vnull()});
   }
+  size_t world = 0;  // index into display_names: planets each followed by its moons
+  auto display = [&s, &world]() {
+    const size_t k = world++;
+    return k < s.display_names.size() ? &s.display_names[k] : nullptr;
+  };
   for (size_t p = 0; p < s.plns.size(); ++p) {
     const planet_record& pl = s.plns[p];
-    rows[ct_bodies].push_back(body_row(s.code, static_cast<int32_t>(p), 0, pl, &pl, nullptr));
+    rows[ct_bodies].push_back(body_row(s.code, static_cast<int32_t>(p), 0, pl, &pl, nullptr, display()));
     for (size_t m = 0; m < pl.moons.size(); ++m)
       rows[ct_bodies].push_back(body_row(s.code, static_cast<int32_t>(p),
                                          static_cast<int32_t>(m) + 1, pl.moons[m], nullptr,
-                                         &pl.moons[m]));
+                                         &pl.moons[m], display()));
   }
 }
 
@@ -221,6 +234,15 @@ bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
         if (!row(ctx, t, r)) return false;
   }
   return true;
+}
+
+void cat_prepare_rows(cat_group* g) {
+  for (cat_system& s : g->systems) {
+    cat_system_rows(s, g->rows);
+    s.plns = aprec();  // the rows hold what the writer needs
+    s.display_names = {};
+  }
+  g->prepared = true;
 }
 
 std::vector<cat_row> cat_meta_rows(const cat_meta& m) {

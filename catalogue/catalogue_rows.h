@@ -9,15 +9,6 @@
 
 #include "catalogue/catalogue.h"
 
-// One cell. Reals that were 32-bit in the record hold the double of their
-// shortest text (short_float), so they print short and convert back exactly.
-struct cat_value {
-  enum kind_t : uint8_t { null_v, int_v, real_v, text_v } kind = null_v;
-  int64_t i{};
-  double r{};
-  std::string t;
-};
-
 struct cat_column {
   const char* name;
   const char* type;  // SQLite type: INTEGER, REAL or TEXT
@@ -48,3 +39,8 @@ bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
                     bool (*row)(void* ctx, int32_t table, const cat_row& r), void* ctx);
 
 std::vector<cat_row> cat_meta_rows(const cat_meta& m);
+
+// Prepare hooks (cat_options::prepare): the group's rows made on the worker,
+// as values (for SQLite) or as CSV lines; the bodies are then let go.
+void cat_prepare_rows(cat_group* g);
+void cat_prepare_csv(cat_group* g);

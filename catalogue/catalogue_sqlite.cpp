@@ -78,7 +78,7 @@ cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason) {
   }
   // The file is a temporary until renamed: no journal is needed to keep it
   // whole, a failure discards it.
-  bool ok = exec(c, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", reason);
+  bool ok = exec(c, "PRAGMA page_size=16384; PRAGMA cache_size=-65536; PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN", reason);
   for (int32_t t = 0; ok && t < cat_table_count; ++t) {
     const cat_table& def = cat_table_def(t);
     ok = exec(c, create_sql(def), reason) &&
@@ -94,6 +94,12 @@ cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason) {
 }
 
 bool cat_sqlite_group(cat_sqlite* c, const cat_group& g, std::string* reason) {
+  if (g.prepared) {
+    for (int32_t t = 0; t < 3; ++t)
+      for (const cat_row& row : g.rows[t])
+        if (!insert(c, t, row, reason)) return false;
+    return true;
+  }
   c->reason = reason;
   return cat_group_rows(g, c->rows, [](void* ctx, int32_t t, const cat_row& row) {
     auto* db = static_cast<cat_sqlite*>(ctx);

@@ -38,6 +38,8 @@ cli_json cli_json_star(const star_record& s, bool with_orbits);
 // its `display_name` (null for a world without display object).
 std::string sys_json_line(const sysrec& sys, const std::vector<sys_world_name>* names = nullptr);
 // Its canonical text, as `kesh-cli system --json` writes it (display names
-// included). Builds the display objects to learn the names; the worlds keep
+// included, learnt without building the display objects); the worlds keep
 // their generated names.
-std::string sys_json_text(sysrec& sys);
+// With `display`, also each world's display name there ("" for none), in the
+// order of sys_world_names.
+std::string sys_json_text(sysrec& sys, std::vector<std::string>* display = nullptr);

@@ -181,3 +181,5 @@ map_save_result mc_save(const map_canvas& c, const std::string& path, bool force
   }
   return png_write_file(path, c.pic) ? map_saved : map_unwritable;
 }
+
+std::string mc_svg_text(const map_canvas& c) { return svg_document(c); }

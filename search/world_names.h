@@ -19,5 +19,10 @@ struct sys_world_name {
 // its moons. Builds the system's display objects (as the viewer does), which
 // gives the worlds their display names; the generated ones are kept here.
 std::vector<sys_world_name> sys_world_names(sysrec* sys);
+// The same names without building the objects or touching the records:
+// view_build's choices of which worlds get an object and under which parent,
+// followed step by step. For a system whose objects are already built, or
+// that is not generated, it asks sys_world_names.
+std::vector<sys_world_name> sys_world_names_only(sysrec* sys);
 // The entry of one world, or nullptr.
 const sys_world_name* sys_name_of(const std::vector<sys_world_name>& names, const world_record* world);

@@ -57,5 +57,22 @@ for sig in INT TERM; do
   [ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "SIG$sig: left behind: $(ls -A "$tmp")"
 done
 
+# --out -: JSONL on standard output, the same bytes as the file, progress and
+# summary on standard error only, no file named "-"; SQLite and CSV refused.
+(cd "$tmp" && "$cli" catalogue 2Abcqc3 --depth 1 --format jsonl --out - --jobs 2 >stream.jsonl 2>err) \
+  || fail "--out - failed: $(cat "$tmp/err")"
+"$cli" catalogue 2Abcqc3 --depth 1 --format jsonl --out "$tmp/file.jsonl" --quiet || fail "jsonl to a file"
+cmp -s "$tmp/stream.jsonl" "$tmp/file.jsonl" || fail "--out - differs from the file"
+grep -q "written to standard output" "$tmp/err" || fail "--out -: no summary: $(cat "$tmp/err")"
+[ ! -e "$tmp/-" ] || fail "--out - created a file named -"
+cd "$tmp" || exit 1
+for fmt in sqlite csv; do
+  expect_status 2 catalogue $node --format $fmt --out -
+  grep -q "standard output" "$tmp/err" || fail "$fmt to -: no reason: $(cat "$tmp/err")"
+  [ ! -e "$tmp/-" ] || fail "$fmt: a file named - was created"
+done
+cd - >/dev/null || exit 1
+rm -f "$tmp/stream.jsonl" "$tmp/file.jsonl"
+
 [ "$fails" -eq 0 ] && echo "catalogue command: all passed"
 exit "$fails"

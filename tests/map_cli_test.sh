@@ -36,5 +36,14 @@ for f in "$tmp/near.svg" "$tmp/galaxy.SVG"; do
 done
 [ -z "$(find "$tmp" -name '*.tmp*')" ] || fail "a temporary file was left behind"
 
+# --out -: the SVG document on standard output, the same as the file; no
+# file named "-".
+for kind in "galaxy" "sector 2Abcqc3BO" "near 2Abcqc3BOx42 --radius 4"; do
+  (cd "$tmp" && "$cli" map $kind --size 480 --out - >stream.svg 2>err) || fail "map $kind --out -: $(cat "$tmp/err")"
+  "$cli" map $kind --size 480 --out "$tmp/file.svg" --force 2>/dev/null || fail "map $kind to a file"
+  cmp -s "$tmp/stream.svg" "$tmp/file.svg" || fail "map $kind: --out - differs from the file"
+  [ ! -e "$tmp/-" ] || fail "map $kind: a file named - was created"
+done
+
 [ "$fails" -eq 0 ] && echo "map command: all passed"
 exit "$fails"

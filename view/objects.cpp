@@ -18,9 +18,6 @@ constexpr std::array<const char*, 10> numeral_names = {
 
 constexpr std::array<const char*, 2> companion_suffix = {" Beta", " Gamma"};
 
-// Asteroid belts (6, 15 .. 18) and rings (19) are not shown.
-bool shown_type(uint8_t typ) { return typ != 6 && (typ < 15 || typ > 19); }
-
 bool slot_free(const sysrec* sys, int32_t d) {
   return sys != nullptr && d >= 0 && d < static_cast<int32_t>(sys->objs.size()) && sys->objs[d] != nullptr;
 }
@@ -31,19 +28,23 @@ void star_object(sysrec* sys, int32_t j) {
   c.obj.kind = ok_star;
   c.obj.rad = star_size(st.kind[j + 1]);
   c.obj.mass = static_cast<double>(sun_mass * st.mass[j + 1]);
-  if (j == 0) {
-    c.obj.name = sys->name + " Prime";
-    return;
-  }
+  c.obj.name = view_star_name(sys->name, j);
+  if (j == 0) return;
   c.obj.parent = sys->objs[0].get();
   const int32_t s = st.sep[j + 1];
   c.orb.ecc = companion_ecc(s);
   c.orb.semi_major = static_cast<double>(s / 10.0L * astro_unit);
   orbit_setup(c.orbc, c.orb, c.obj);
-  c.obj.name = sys->name + companion_suffix[j - 1];
 }
 
 }  // namespace
+
+// Asteroid belts (6, 15 .. 18) and rings (19) are not shown.
+bool view_shown_type(uint8_t typ) { return typ != 6 && (typ < 15 || typ > 19); }
+
+std::string view_star_name(const std::string& system, int32_t j) {
+  return j == 0 ? system + " Prime" : system + companion_suffix[j - 1];
+}
 
 std::string numeral(int32_t n) {
   if (n >= 0 && n < static_cast<int32_t>(numeral_names.size())) return numeral_names[n];
@@ -115,7 +116,7 @@ bool view_body_setup(sysrec* sys, int32_t /*d*/, int32_t n, cbtyp& c, double /*t
   c.sys = sys;
   // The body just hung on c, by its kind.
   world_record* w = c.obj.kind == ok_moon ? static_cast<world_record*>(c.moon) : static_cast<world_record*>(c.pln);
-  if (w == nullptr || c.obj.parent == nullptr || !shown_type(w->typ)) return false;
+  if (w == nullptr || c.obj.parent == nullptr || !view_shown_type(w->typ)) return false;
 
   orbit_desc_from_world(*w, c.orb);
   // Diameter in metres as a 32-bit integer (wrapping), then halved as a real.

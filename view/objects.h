@@ -25,6 +25,10 @@ bool view_add_moon(sysrec* sys, int32_t d, int32_t k, int32_t l, double t);
 bool view_body_setup(sysrec* sys, int32_t d, int32_t n, cbtyp& c, double t);
 // "Una", "Dua", ... "Deca" for 0 .. 9; any other index as its decimal number.
 std::string numeral(int32_t n);
+// Whether a world of type `typ` gets a display object (belts and rings do not).
+bool view_shown_type(uint8_t typ);
+// The name of star object j (0 the primary, 1 and 2 the companions).
+std::string view_star_name(const std::string& system, int32_t j);
 // The eccentricity of a companion star at separation s (tenths of an AU):
 // s / 1000, held below 1 at the largest separations.
 double companion_ecc(int32_t s);

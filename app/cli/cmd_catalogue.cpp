@@ -1,5 +1,6 @@
 // app/cli/cmd_catalogue.cpp - `kesh-cli catalogue NODE`: a region's systems,
-// fully generated, into SQLite, JSONL or CSV, or only the region's digest.
+// fully generated, into SQLite, JSONL or CSV (JSONL also on standard output
+// for "--out -"), or only the region's digest.
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,9 @@
 #include "app/startup.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
+#include "catalogue/catalogue_rows.h"
+#include "galaxy/lookup.h"
+#include "universe/records.h"
 
 namespace {
 
@@ -74,10 +78,15 @@ void show_progress(void* ctx, const cat_progress& p) {
 
 struct out_sink {
   cat_out* out;
+  std::ostream* stream;  // JSONL on standard output ("--out -")
 };
 
 bool sink_group(void* ctx, const cat_group& g) {
   auto* s = static_cast<out_sink*>(ctx);
+  if (s->stream) {
+    for (const cat_system& sys : g.systems) *s->stream << sys.json << '\n';
+    return static_cast<bool>(*s->stream);
+  }
   return !s->out || cat_out_group(s->out, g);
 }
 
@@ -89,21 +98,33 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   opt.galaxy = startup_galaxy;
   opt.jobs = a.jobs;
   opt.bodies = !a.digest && a.format != cat_format::jsonl;
+  // The workers make the rows, the writer only writes them.
+  if (opt.bodies) opt.prepare = a.format == cat_format::csv ? cat_prepare_csv : cat_prepare_rows;
   opt.stop = &cat_interrupted;
+  const bool to_stdout = !a.digest && a.out == "-";
+  if (to_stdout && a.format != cat_format::jsonl) {
+    err << "kesh-cli: only JSONL goes to standard output (--format jsonl --out -); an SQLite "
+           "or CSV catalogue needs a path\n";
+    return 2;
+  }
   progress_line pl{&err, isatty(STDERR_FILENO) != 0};
   if (!a.quiet && (pl.terminal || a.progress)) {
     opt.progress = show_progress;
     opt.progress_ctx = &pl;
   }
 
-  if (cat_node_name(opt, a.node).empty()) {
+  // The universe that checks the node is the one the walk goes on in.
+  univ_rec walk;
+  cat_univ_setup(&walk, opt);
+  if (!qtr_find_text(walk, a.node)) {
     err << "kesh-cli: no sector for node '" << cli_echo(a.node) << "'\n";
     return 1;
   }
+  opt.walk_univ = &walk;
   signal_guard guard;
   cat_out file;
-  out_sink sink{nullptr};
-  if (!a.digest) {
+  out_sink sink{nullptr, to_stdout ? &out : nullptr};
+  if (!a.digest && !to_stdout) {
     if (!cat_out_open(&file, a.format, a.out, a.force)) {
       err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
       return 3;
@@ -120,10 +141,13 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
       return 1;
     case cat_status::stopped:
       cat_out_discard(&file);
-      err << "kesh-cli: interrupted; " << (a.digest ? "no digest" : a.out + " not written") << "\n";
+      err << "kesh-cli: interrupted; "
+          << (a.digest ? "no digest" : to_stdout ? "standard output incomplete" : a.out + " not written")
+          << "\n";
       return 3;
     case cat_status::sink_failed:
-      err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
+      err << "kesh-cli: cannot write the catalogue: "
+          << (to_stdout ? std::string("standard output") : file.reason) << "\n";
       return 3;
     case cat_status::worker_failed:
       cat_out_discard(&file);
@@ -133,6 +157,13 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   if (a.digest) {
     out << r.digest << "\n";
     return 0;
+  }
+  if (to_stdout) {
+    out << std::flush;
+    if (!a.quiet)
+      err << "kesh-cli: " << r.count << " systems of " << r.node << " (depth " << a.depth
+          << ") written to standard output\n";
+    return out ? 0 : 3;
   }
   const cat_meta m = cat_run_meta(opt, r, a.depth);
   if (cat_interrupted.load() || !cat_out_commit(&file, m)) {
