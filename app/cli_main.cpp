@@ -149,6 +149,7 @@ int run(int argc, char** argv) {
   bodies->add_option("CODE", code, "System code")->required();
   bool generated = false;
   bodies->add_flag("--generated", generated, "Give the generated name of each body beside its display name");
+  bodies->add_flag("--json", json, "Write JSON: the pages of each body as lists of lines");
 
   auto* objects = app.add_subcommand("objects", "Display objects moved to a simulated time");
   objects->add_option("CODE", code, "System code")->required();
@@ -280,7 +281,7 @@ int run(int argc, char** argv) {
     return cli_route(std::cout, std::cerr, route_args);
   }
   if (*system) return cli_system(std::cout, std::cerr, code, json);
-  if (*bodies) return cli_bodies(std::cout, std::cerr, code, generated);
+  if (*bodies) return cli_bodies(std::cout, std::cerr, code, generated, json);
   if (*objects) return cli_objects(std::cout, std::cerr, code, time, json);
   if (*render) {
     cli_render_args args;

@@ -48,7 +48,9 @@ struct cli_map_args {
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json);
 // generated: the heading gives the generator's name after the display name.
-int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false);
+// json: the pages as a JSON array, one object per body.
+int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false,
+               bool json = false);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 // The same commands on a universe the caller owns, set up as
@@ -56,7 +58,7 @@ int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
 // the output is the same).
 int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json);
 int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
-                  bool generated = false);
+                  bool generated = false, bool json = false);
 int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
                    std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);

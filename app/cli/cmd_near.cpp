@@ -4,32 +4,12 @@
 #include <ostream>
 
 #include "app/cli/cli.h"
-#include "app/cli/cli_json.h"
+#include "catalogue/answer_json.h"
 #include "app/startup.h"
 #include "search/near.h"
 #include "universe/records.h"
 
 namespace {
-
-void write_json(std::ostream& out, const sysrec& from, double radius, bool filtered,
-                const std::vector<near_item>& items) {
-  cli_json j;
-  j["code"] = from.name;
-  j["radius"] = cli_json_given(radius);
-  j["pos"] = cli_json_vec(from.pos);
-  cli_json systems = cli_json::array();
-  for (const near_item& it : items) {
-    cli_json s;
-    s["code"] = it.code;
-    s["distance"] = it.dist;
-    s["pos"] = cli_json_vec(it.pos);
-    s["stars"] = it.nstars;
-    if (filtered) s["worlds"] = it.worlds;
-    systems.push_back(std::move(s));
-  }
-  j["systems"] = std::move(systems);
-  out << j.dump() << "\n";
-}
 
 void write_text(std::ostream& out, const sysrec& from, double radius,
                 const std::vector<near_item>& items) {
@@ -63,7 +43,7 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   }
   const std::vector<near_item> items =
       near_search(univ.curgal, from, args.radius, args.filter, args.limit);
-  if (args.json) write_json(out, *from, args.radius, world_filter_set(args.filter), items);
+  if (args.json) out << answer_near_json(*from, args.radius, world_filter_set(args.filter), items);
   else write_text(out, *from, args.radius, items);
   return 0;
 }
