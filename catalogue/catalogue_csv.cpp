@@ -44,13 +44,19 @@ void append_cell(std::string& line, const cat_value& v) {
   }
 }
 
-bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
-  c->line.clear();
-  for (size_t i = 0; i < row.size(); ++i) {
-    if (i) c->line += ',';
-    append_cell(c->line, row[i]);
+cat_row cat_header_row(int32_t table) {
+  cat_row header;
+  for (const cat_column& col : cat_table_def(table).columns) {
+    cat_value v;
+    v.kind = cat_value::text_v;
+    v.t = col.name;
+    header.push_back(v);
   }
-  c->line += "\r\n";
+  return header;
+}
+
+bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
+  c->line = cat_csv_line(row);
   if (std::fwrite(c->line.data(), 1, c->line.size(), c->f[table]) != c->line.size()) {
     *reason = std::string("CSV: ") + std::strerror(errno);
     return false;
@@ -60,21 +66,26 @@ bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reaso
 
 }  // namespace
 
+std::string cat_csv_line(const cat_row& row) {
+  std::string line;
+  for (size_t i = 0; i < row.size(); ++i) {
+    if (i) line += ',';
+    append_cell(line, row[i]);
+  }
+  line += "\r\n";
+  return line;
+}
+
+std::string cat_csv_header(int32_t table) { return cat_csv_line(cat_header_row(table)); }
+
 cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   auto* c = new cat_csv;
   for (int32_t t = 0; t < cat_table_count; ++t) {
     const cat_table& def = cat_table_def(t);
     const std::string path = dir + "/" + def.name + ".csv";
     c->f[t] = std::fopen(path.c_str(), "wb");
-    cat_row header;
-    for (const cat_column& col : def.columns) {
-      cat_value v;
-      v.kind = cat_value::text_v;
-      v.t = col.name;
-      header.push_back(v);
-    }
     if (!c->f[t]) *reason = path + ": " + std::strerror(errno);
-    if (!c->f[t] || !write_row(c, t, header, reason)) {
+    if (!c->f[t] || !write_row(c, t, cat_header_row(t), reason)) {
       cat_csv_close(c);
       return nullptr;
     }

@@ -48,3 +48,8 @@ bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
                     bool (*row)(void* ctx, int32_t table, const cat_row& r), void* ctx);
 
 std::vector<cat_row> cat_meta_rows(const cat_meta& m);
+
+// A CSV line of a row (cells quoted where they need it, "\r\n" at the end),
+// as the CSV tables hold it; and the header line of a table.
+std::string cat_csv_line(const cat_row& row);
+std::string cat_csv_header(int32_t table);

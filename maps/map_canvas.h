@@ -56,3 +56,5 @@ enum map_save_result : int32_t { map_saved = 0, map_exists = 1, map_unwritable =
 // Writes the canvas to path whole or not at all: into a temporary file
 // beside it, then renamed over it. An existing path is kept unless force.
 map_save_result mc_save(const map_canvas& c, const std::string& path, bool force);
+// The same file's bytes in memory; empty when the PNG encoder fails.
+std::string mc_bytes(const map_canvas& c);
