@@ -20,6 +20,7 @@
 #include "search/near.h"
 #include "search/route.h"
 #include "search/worlds.h"
+#include "serve/serve.h"
 
 namespace {
 
@@ -204,6 +205,9 @@ int run(int argc, char** argv) {
   merge->add_option("--out", merge_out, "SQLite file to write")->required();
   merge->add_flag("--force", merge_force, "Replace an existing output");
 
+  serve_options serve_opts;
+  auto* serve = cli_serve_add(app, serve_opts);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {
@@ -240,6 +244,7 @@ int run(int argc, char** argv) {
     return cli_catalogue(std::cout, std::cerr, cat);
   }
   if (*help_cmd) return help(app, topic);
+  if (*serve) return cli_serve(serve_opts);
   if (*merge) return cli_merge(std::cout, std::cerr, merge_dir, merge_out, merge_force);
   if (*report)
     return cli_report(std::cout, std::cerr, report->count("CODE") ? std::optional<std::string>(code) : std::nullopt,

@@ -62,16 +62,18 @@ void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y)
   v.oy = map_tile_size / 2;
   const bool systems = z >= map_tile_systems_zoom;
 
-  // The density at each pixel's centre, as the galaxy map colours it.
+  // The density at the centre of each 2 x 2 block of pixels, as the galaxy
+  // map colours it (a quarter of the work; finer than the density varies).
   std::vector<uint32_t> px(static_cast<size_t>(map_tile_size) * map_tile_size);
-  for (int32_t j = 0; j < map_tile_size; ++j)
-    for (int32_t i = 0; i < map_tile_size; ++i) {
-      const long double gx = v.cx + (i + 0.5L - v.ox) / v.scale;
-      const long double gy = v.cy - (j + 0.5L - v.oy) / v.scale;
+  for (int32_t j = 0; j < map_tile_size; j += 2)
+    for (int32_t i = 0; i < map_tile_size; i += 2) {
+      const long double gx = v.cx + (i + 1 - v.ox) / v.scale;
+      const long double gy = v.cy - (j + 1 - v.oy) / v.scale;
       const double d = gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0},
                                    galaxy->radius);
-      const uint32_t col = map_density_colour(d);
-      px[static_cast<size_t>(j) * map_tile_size + i] = systems ? dimmed(col) : col;
+      const uint32_t col = systems ? dimmed(map_density_colour(d)) : map_density_colour(d);
+      for (int32_t b = 0; b < 4; ++b)
+        px[static_cast<size_t>(j + b / 2) * map_tile_size + i + b % 2] = col;
     }
   mc_raster(c, 0, 0, map_tile_size, map_tile_size, px, 4);
 

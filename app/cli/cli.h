@@ -86,6 +86,13 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
 
 // `map galaxy|sector|near`: a picture written whole or not at all.
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);
+// `serve`: its options on the command line, and the server's run.
+namespace CLI {
+class App;
+}
+struct serve_options;
+CLI::App* cli_serve_add(CLI::App& app, serve_options& opt);
+int cli_serve(const serve_options& opt);
 // The shards of a complete kesh-sweep directory as one SQLite catalogue.
 int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
               const std::string& target, bool force);
