@@ -30,7 +30,7 @@ struct suggest_run {
 std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text) {
   suggest_run run{&universe, {}};
   if (text.empty() || text.size() > sys_suggest_max_text) return {};
-  if (sys_find(universe, text, universe.curgal)) return {};
+  if (const sysrec* s = sys_find(universe, text, universe.curgal); s && s->name == text) return {};
   std::string all = text;
   bool any = false;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -19,6 +19,7 @@ struct sys_suggestion {
 // The systems of the universe's current galaxy that `text` may have meant,
 // each once, in the order tried: each O/0 swapped alone, then all of them,
 // then each letter's case alone, then the whole text's case; when the text
-// names a sector node, the first systems of its list. Empty when the text
-// itself names a system, or is empty or too long.
+// names a sector node, the first systems of its list. A code that reads as
+// another system's (a path letter not in its canonical form) still gets
+// them. Empty when the text is a system's own code, or is empty or too long.
 std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text);

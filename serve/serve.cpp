@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <ostream>
 #include <thread>
@@ -27,9 +28,20 @@ void log_line(serve_server& s, const httplib::Request& req, const httplib::Respo
   std::tm tm{};
   gmtime_r(&now, &tm);
   std::strftime(when, sizeof when, "%d/%b/%Y:%H:%M:%S +0000", &tm);
-  std::string target = req.target.size() > 512 ? req.target.substr(0, 512) + "..." : req.target;
-  for (char& c : target)
-    if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == 0x7F) c = '?';
+  // The target as sent, cut, with quotes, control bytes and bytes past
+  // ASCII written \xNN: one line of ASCII whatever the client sent.
+  std::string target;
+  for (size_t i = 0; i < req.target.size() && i < 512; ++i) {
+    const auto c = static_cast<unsigned char>(req.target[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      target += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      target += hex;
+    }
+  }
+  if (req.target.size() > 512) target += "...";
   std::string ms = res.get_header_value("Server-Timing");
   ms = ms.rfind("app;dur=", 0) == 0 ? ms.substr(8) : "0";
   std::lock_guard<std::mutex> lock(s.log_m);

@@ -292,14 +292,11 @@ serve_answer h_lookup(serve_server& s, const request& req) {
   pool_run(s.pool, false, [&](serve_worker& w) {
     cli_json j;
     j["query"] = *q;
-    if (sysrec* sys = startup_find(w.univ, *q)) {
-      pool_touch(w, sys->node);
-      j["code"] = sys->name;
-      j["suggestions"] = cli_json::array();
-      a = serve_ok(j.dump() + "\n");
-      return;
-    }
-    j["code"] = nullptr;
+    // The system the text reads as (its own code), and the systems a
+    // slightly different text would name.
+    sysrec* sys = startup_find(w.univ, *q);
+    if (sys) pool_touch(w, sys->node);
+    j["code"] = sys ? cli_json(sys->name) : cli_json(nullptr);
     cli_json list = cli_json::array();
     for (const sys_suggestion& o : sys_suggest(w.univ, *q)) list.push_back({{"code", o.code}, {"why", o.why}});
     j["suggestions"] = std::move(list);

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/cli/cli.h"
+#include "app/modules.h"
 #include "serve/serve.h"
 
 CLI::App* cli_serve_add(CLI::App& app, serve_options& opt) {
@@ -19,4 +20,7 @@ CLI::App* cli_serve_add(CLI::App& app, serve_options& opt) {
   return serve;
 }
 
-int cli_serve(const serve_options& opt) { return serve_run(opt, std::cout, std::cerr); }
+int cli_serve(const serve_options& opt) {
+  kesh_modules_init();  // the maps draw with the font and the drawing layer
+  return serve_run(opt, std::cout, std::cerr);
+}
