@@ -13,28 +13,28 @@
 
 namespace {
 
-// A system as the tile draws it, copied out during the scan.
-struct tile_sys {
-  vectyp pos;
-  int32_t nstars;
-  uint8_t primary;
-};
+constexpr int32_t sample_step = 4;  // pixels between density samples
+constexpr int32_t samples = map_tile_size / sample_step + 1;
+
+// Where the tile lies: its centre and scale.
+map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
+  const long double radius = galaxy.radius;
+  const long double width = 2 * radius / static_cast<long double>(int64_t{1} << z);  // galaxy units
+  map_view v;
+  v.scale = map_tile_size / width;
+  v.cx = -radius + (x + 0.5L) * width;
+  v.cy = radius - (y + 0.5L) * width;
+  v.ox = map_tile_size / 2;
+  v.oy = map_tile_size / 2;
+  return v;
+}
 
 struct tile_scan {
   long double x1, x2, y1, y2, z1, z2;  // the cube, galaxy units
-  std::vector<tile_sys> found;
+  std::vector<map_tile_sys> found;
 };
 
-double tile_visit(void* ctx, sysrec* sys, double dist) {
-  auto* t = static_cast<tile_scan*>(ctx);
-  const vectyp& p = sys->pos;
-  if (p.x >= t->x1 && p.x < t->x2 && p.y > t->y1 && p.y <= t->y2 && p.z >= t->z1 && p.z < t->z2)
-    t->found.push_back({p, sys->star.nstars, sys->star.kind[1]});
-  (void)dist;
-  return HUGE_VAL;  // the whole sphere
-}
-
-// Half the colour's way to the background: the density under the systems.
+// A quarter of the way from the background to the colour: the density under the systems.
 uint32_t dimmed(uint32_t c) {
   auto ch = [&](int32_t shift) {
     const uint32_t a = (c >> shift) & 0xFF, b = (map_background >> shift) & 0xFF;
@@ -51,35 +51,61 @@ bool map_tile_ok(int32_t z, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < n && y < n;
 }
 
-void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
-  const long double radius = galaxy->radius;
-  const long double width = 2 * radius / static_cast<long double>(int64_t{1} << z);  // galaxy units
-  map_view v;
-  v.scale = map_tile_size / width;
-  v.cx = -radius + (x + 0.5L) * width;
-  v.cy = radius - (y + 0.5L) * width;
-  v.ox = map_tile_size / 2;
-  v.oy = map_tile_size / 2;
-  const bool systems = z >= map_tile_systems_zoom;
-
-  // The density at the centre of each 2 x 2 block of pixels, as the galaxy
-  // map colours it (a quarter of the work; finer than the density varies).
-  std::vector<uint32_t> px(static_cast<size_t>(map_tile_size) * map_tile_size);
-  for (int32_t j = 0; j < map_tile_size; j += 2)
-    for (int32_t i = 0; i < map_tile_size; i += 2) {
-      const long double gx = v.cx + (i + 1 - v.ox) / v.scale;
-      const long double gy = v.cy - (j + 1 - v.oy) / v.scale;
-      const double d = gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0},
-                                   galaxy->radius);
-      const uint32_t col = systems ? dimmed(map_density_colour(d)) : map_density_colour(d);
-      for (int32_t b = 0; b < 4; ++b)
-        px[static_cast<size_t>(j + b / 2) * map_tile_size + i + b % 2] = col;
+std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
+  const map_view v = tile_view(galaxy, z, x, y);
+  std::vector<double> d(static_cast<size_t>(samples) * samples);
+  for (int32_t j = 0; j < samples; ++j)
+    for (int32_t i = 0; i < samples; ++i) {
+      const long double gx = v.cx + (i * sample_step - v.ox) / v.scale;
+      const long double gy = v.cy - (j * sample_step - v.oy) / v.scale;
+      d[static_cast<size_t>(j) * samples + i] =
+          gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0}, galaxy.radius);
     }
-  mc_raster(c, 0, 0, map_tile_size, map_tile_size, px, 4);
+  const bool systems = z >= map_tile_systems_zoom;
+  std::vector<uint32_t> px(static_cast<size_t>(map_tile_size) * map_tile_size);
+  for (int32_t j = 0; j < map_tile_size; ++j)
+    for (int32_t i = 0; i < map_tile_size; ++i) {
+      const int32_t si = i / sample_step, sj = j / sample_step;
+      const double fx = (i % sample_step + 0.5) / sample_step, fy = (j % sample_step + 0.5) / sample_step;
+      auto at = [&](int32_t a, int32_t b) { return d[static_cast<size_t>(sj + b) * samples + si + a]; };
+      const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * fx;
+      const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * fx;
+      const uint32_t col = map_density_colour(top + (bottom - top) * fy);
+      px[static_cast<size_t>(j) * map_tile_size + i] = systems ? dimmed(col) : col;
+    }
+  return px;
+}
 
+std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+  if (z < map_tile_systems_zoom) return {};
+  const map_view v = tile_view(*galaxy, z, x, y);
+  const long double width = map_tile_size / v.scale;
+  // The cube standing on the tile, centred on the mid-plane.
+  tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
+                 -width / 2, width / 2, {}};
+  const vectyp centre{static_cast<double>(v.cx), static_cast<double>(v.cy), 0};
+  const double reach_ly = static_cast<double>(width * std::sqrt(3.0L) / 2 * map_ly_per_unit()) + 1e-6;
+  std::vector<reg_hit> hits;
+  reg_sphere(galaxy, centre, reach_ly, &hits);
+  for (const reg_hit& h : hits) {
+    const vectyp& p = h.sys->pos;
+    if (p.x >= scan.x1 && p.x < scan.x2 && p.y > scan.y1 && p.y <= scan.y2 && p.z >= scan.z1 && p.z < scan.z2)
+      scan.found.push_back({p, h.sys->star.nstars, h.sys->star.kind[1], h.sys->node});
+  }
+  // Lowest first, so that the systems above lie on top; one order whatever the tree's.
+  std::sort(scan.found.begin(), scan.found.end(), [](const map_tile_sys& a, const map_tile_sys& b) {
+    if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;
+    if (a.pos.x != b.pos.x) return a.pos.x < b.pos.x;
+    return a.pos.y < b.pos.y;
+  });
+  return scan.found;
+}
+
+void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
+                   const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems) {
+  mc_raster(c, 0, 0, map_tile_size, map_tile_size, density, 4);
   // The sector grid: nodes of the level two below the tile's (64 pixels).
-  const int32_t grid_lv = z + 2;
-  if (z >= 2 && grid_lv <= 12) {
+  if (z >= 2 && z + 2 <= 12) {
     const int32_t cells = 4;
     for (int32_t k = 0; k < cells; ++k) {
       const int32_t p = k * map_tile_size / cells;
@@ -87,25 +113,11 @@ void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y)
       mc_line(c, 0, p, map_tile_size - 1, p, map_dim);
     }
   }
-  if (!systems) return;
-
-  // The cube standing on the tile, centred on the mid-plane.
-  tile_scan scan;
-  scan.x1 = v.cx - width / 2;
-  scan.x2 = v.cx + width / 2;
-  scan.y1 = v.cy - width / 2;
-  scan.y2 = v.cy + width / 2;
-  scan.z1 = -width / 2;
-  scan.z2 = width / 2;
-  const vectyp centre{static_cast<double>(v.cx), static_cast<double>(v.cy), 0};
-  const double reach_ly = static_cast<double>(width * std::sqrt(3.0L) / 2 * map_ly_per_unit()) + 1e-6;
-  reg_sphere_scan(galaxy, centre, reach_ly, tile_visit, &scan);
-  // Lowest first, so that the systems above lie on top; one order whatever the scan order.
-  std::sort(scan.found.begin(), scan.found.end(), [](const tile_sys& a, const tile_sys& b) {
-    if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;
-    if (a.pos.x != b.pos.x) return a.pos.x < b.pos.x;
-    return a.pos.y < b.pos.y;
-  });
-  for (const tile_sys& s : scan.found)
+  const map_view v = tile_view(galaxy, z, x, y);
+  for (const map_tile_sys& s : systems)
     map_dot(c, map_px(v, s.pos.x), map_py(v, s.pos.y), std::clamp(s.nstars, 1, 3), s.primary, false);
+}
+
+void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+  map_tile_draw(c, *galaxy, z, x, y, map_tile_density(*galaxy, z, x, y), map_tile_systems(galaxy, z, x, y));
 }

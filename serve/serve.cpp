@@ -90,6 +90,7 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   // Connections wait on threads of their own; the work runs on the workers.
   const int32_t connections = std::max(16, 8 * workers);
   http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
+  http.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting on the ACK
   http.set_keep_alive_max_count(1000);
   http.set_keep_alive_timeout(2);
   http.set_read_timeout(10);

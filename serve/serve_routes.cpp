@@ -359,11 +359,17 @@ serve_answer h_tile(serve_server& s, const request& req) {
   if (!x || !y || !map_tile_ok(int32_t(*z), int32_t(*x), int32_t(*y)))
     return bad(!x || *x >= (int64_t{1} << *z) ? "x" : "y", "a whole number from 0 to 2^z - 1");
   serve_answer a;
+  const int32_t tz = static_cast<int32_t>(*z), tx = static_cast<int32_t>(*x), ty = static_cast<int32_t>(*y);
   pool_run(s.pool, false, [&](serve_worker& w) {
+    const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, tz, tx, ty);
+    const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, tz, tx, ty);
+    for (const map_tile_sys& t : systems) pool_touch(w, t.node);
     map_canvas c;
-    std::lock_guard<std::mutex> lock(s.draw);
-    mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
-    map_tile(c, w.univ.curgal, int32_t(*z), int32_t(*x), int32_t(*y));
+    {
+      std::lock_guard<std::mutex> lock(s.draw);
+      mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
+      map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
+    }
     a = serve_ok(mc_bytes(c), "image/png");
   });
   return a;
