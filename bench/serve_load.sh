@@ -25,25 +25,58 @@ load() {  # kind codes connections seconds
   KESH_KIND=$1 KESH_CODES=$2 wrk -t2 -c"$3" -d"$4"s -s "$here/serve_load.lua" "$base" | tail -2
 }
 
+rss_max() {  # the largest resident size seen while the job in $1 runs, MB
+  local top=0 now
+  while kill -0 "$1" 2>/dev/null; do
+    now=$(rss_mb); [ "$now" -gt "$top" ] && top=$now
+    sleep 0.2
+  done
+  echo "$top"
+}
+
 start 2
 /usr/bin/python3 "$here/serve_codes.py" "$base" 3000 >"$work/codes"
-/usr/bin/python3 "$here/serve_codes.py" "$base" 20000 >"$work/many" 2>/dev/null || true
+/usr/bin/python3 "$here/serve_codes.py" "$base" 100000 >"$work/many"
 stop
 echo "codes: $(wc -l <"$work/codes") for the cached runs, $(wc -l <"$work/many") distinct for the fresh ones"
 
 for threads in 1 2; do
   start "$threads"
-  load system "$work/codes" 8 2 >/dev/null  # every answer made once
-  echo "== system, answers already made, $threads worker(s), 8 connections, ${secs} s"
-  load system "$work/codes" 8 "$secs"
+  load system "$work/codes" 4 2 >/dev/null  # every answer made once
+  echo "== system, answers already made, $threads worker(s), 4 connections, ${secs} s"
+  load system "$work/codes" 4 "$secs"
   stop
 done
 
-start 2 --max-memory 300
-echo "== system, never made before, 2 workers, 4 connections, ${secs} s"
-load system "$work/many" 4 "$secs"
-echo "resident: $(rss_mb) MB (cap 300)"
+for threads in 1 2; do
+  start "$threads" --max-memory 300
+  echo "== system, never made before, $threads worker(s), 4 connections, ${secs} s"
+  load system "$work/many" 4 "$secs"
+  stop
+done
+
+start 2
 echo "== tiles, zoom 0 to 14, 2 workers, 4 connections, ${secs} s"
 load tiles "$work/codes" 4 "$secs"
-echo "resident: $(rss_mb) MB (cap 300)"
+stop
+
+start 2 --max-memory 300
+echo "== the $(wc -l <"$work/many") distinct systems once each, 2 workers, --max-memory 300"
+( cd "$work" && sed 's|^|/api/v1/system/|' many >paths )
+/usr/bin/python3 - "$base" "$work/paths" <<'PY' &
+import concurrent.futures, sys, urllib.request, urllib.error
+base, paths = sys.argv[1], open(sys.argv[2]).read().split()
+def get(p):
+    try:
+        with urllib.request.urlopen(base + p, timeout=60) as r:
+            return r.status
+    except urllib.error.HTTPError as e:
+        return e.code
+with concurrent.futures.ThreadPoolExecutor(4) as pool:
+    codes = list(pool.map(get, paths, chunksize=64))
+print("answers: %d, of them not 200: %d" % (len(codes), sum(c != 200 for c in codes)))
+PY
+walker=$!
+echo "largest resident size: $(rss_max "$walker") MB; after: $(rss_mb) MB"
+wait "$walker"
 stop
