@@ -91,14 +91,35 @@ void pool_touch(serve_worker& w, const qtrnode* node) {
   if (node && node->lv == serve_keep_level) w.used[const_cast<qtrnode*>(node)] = ++w.tick;
 }
 
+namespace {
+
+// Every split node at the keeping level, found by walking down from the root.
+void split_at_keep_level(qtrnode* node, std::vector<qtrnode*>* out) {
+  if (!node || !node->sub[0]) return;
+  if (node->lv == serve_keep_level) {
+    out->push_back(node);
+    return;
+  }
+  for (auto& child : node->sub) split_at_keep_level(child.get(), out);
+}
+
+}  // namespace
+
 void pool_trim(serve_worker& w) {
+  // Subtrees no answer noted (made by a lookup's guesses, a galaxy map's
+  // marks) count as the oldest of all.
+  std::vector<qtrnode*> split;
+  split_at_keep_level(w.univ.curgal->root.get(), &split);
   std::vector<std::pair<uint64_t, qtrnode*>> order;
-  order.reserve(w.used.size());
-  for (const auto& [node, tick] : w.used) order.push_back({tick, node});
+  order.reserve(split.size());
+  for (qtrnode* node : split) {
+    auto it = w.used.find(node);
+    order.push_back({it == w.used.end() ? 0 : it->second, node});
+  }
   std::sort(order.begin(), order.end());
   // Half, and at least one, so that a worker over its share always gives something back.
   const size_t give = std::max<size_t>(1, order.size() / 2);
-  for (size_t i = 0; i < give && i < order.size(); ++i) {
+  for (size_t i = 0; i < order.size() && (i < give || order[i].first == 0); ++i) {
     qtr_release(order[i].second, w.univ.curgal);
     w.used.erase(order[i].second);
   }

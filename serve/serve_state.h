@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "serve/serve.h"
+#include "serve/serve_options.h"
 #include "serve/serve_cache.h"
 #include "serve/serve_pool.h"
 

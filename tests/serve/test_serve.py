@@ -243,3 +243,35 @@ def test_sigterm_finishes_the_request_in_flight(tmp_path):
     t.join(60)
     status, _, body = result["r"]
     assert status == 200 and body == cli("near", CODE, "--radius", "30", "--json")
+
+
+def walk_codes(server, count, seed):
+    """Codes of systems created deep in the tree, across the galaxy: random walks down the children."""
+    rng = random.Random(seed)
+    codes = []
+    while len(codes) < count:
+        node = "B0"
+        for _ in range(rng.randint(7, 11)):
+            kids = [c for c in json.loads(server.get("/api/v1/sector/%s/children" % node)[2])["children"]
+                    if c["syscnt"] > c["inhcnt"]]
+            if not kids:
+                break
+            node = rng.choice(kids)["name"]
+        codes += [s["name"] for s in json.loads(server.get("/api/v1/sector/" + node)[2])["systems"] if not s["inh"]]
+    return codes[:count]
+
+
+def test_memory_cap_gives_sectors_back_and_answers_stay_the_same(tmp_path):
+    s = Server(2, tmp_path / "log", ["--max-memory", "64"])
+    try:
+        codes = walk_codes(s, 1500, 3)
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            statuses = list(pool.map(lambda c: s.get("/api/v1/objects/" + c)[0], codes))
+        assert statuses == [200] * len(codes)
+        rss_kb = int(re.search(r"VmRSS:\s+(\d+)", open("/proc/%d/status" % s.proc.pid).read()).group(1))
+        assert rss_kb < 64 * 1024
+        # Systems whose subtrees were given back are made again, the same.
+        for c in codes[::150]:
+            assert s.get("/api/v1/system/" + c)[2] == cli("system", c, "--json"), c
+    finally:
+        assert s.stop() == 0
