@@ -90,6 +90,12 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   // Connections wait on threads of their own; the work runs on the workers.
   const int32_t connections = std::max(16, 8 * workers);
   http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
+  // SO_REUSEADDR alone: a restart binds at once, but a port another server
+  // listens on is refused (httplib's default, SO_REUSEPORT, would share it).
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting on the ACK
   http.set_keep_alive_max_count(1000);
   http.set_keep_alive_timeout(2);

@@ -232,6 +232,12 @@ def test_two_workers_under_concurrent_requests_answer_as_one(tmp_path):
         assert bodies[(1, p)] == bodies[(2, p)], p
 
 
+def test_a_port_in_use_or_a_log_that_cannot_be_opened_is_refused(server, tmp_path):
+    for args in (["--port", str(server.port)], ["--port", "0", "--log", str(tmp_path / "no" / "log")]):
+        r = subprocess.run([CLI, "serve", *args], capture_output=True, text=True, timeout=30)
+        assert r.returncode == 1 and "kesh-cli: cannot" in r.stderr, r
+
+
 def test_sigterm_finishes_the_request_in_flight(tmp_path):
     s = Server(2, tmp_path / "log")
     result = {}
