@@ -25,6 +25,7 @@
 #include "search/near.h"
 #include "search/route.h"
 #include "search/worlds.h"
+#include "serve/serve.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ struct cli_line {
   std::string merge_dir, merge_out;
   bool merge_force = false;
   bool strict = false;  // refuse a code not written the way kesh writes codes
+  serve_options serve;
 };
 
 // A command: its parser and what runs it. warm: it builds the sector tree,
@@ -190,7 +192,10 @@ cli_command add_system(CLI::App& app, cli_line& l) {
 cli_command add_bodies(CLI::App& app, cli_line& l) {
   auto* sub = add_code(app.add_subcommand("bodies", "The fact pages of every planet and moon"), l);
   sub->add_flag("--generated", l.generated, "Give the generated name of each body beside its display name");
-  return {sub, [](cli_line& l, const CLI::App&) { return cli_bodies(std::cout, std::cerr, l.code, l.generated); }};
+  sub->add_flag("--json", l.json, "Write JSON: the pages of each body as lists of lines");
+  return {sub, [](cli_line& l, const CLI::App&) {
+            return cli_bodies(std::cout, std::cerr, l.code, l.generated, l.json);
+          }};
 }
 
 CLI::Option* add_time(CLI::App* sub, cli_line& l) {
@@ -289,6 +294,10 @@ cli_command add_merge(CLI::App& app, cli_line& l) {
           false};
 }
 
+cli_command add_serve(CLI::App& app, cli_line& l) {
+  return {cli_serve_add(app, l.serve), [](cli_line& l, const CLI::App&) { return cli_serve(l.serve); }, false};
+}
+
 // Help on kesh-cli, or on one command for `kesh-cli help COMMAND`.
 cli_command add_help(CLI::App& app, cli_line& l) {
   auto* sub = app.add_subcommand("help", "Help on kesh-cli or on one command");
@@ -328,6 +337,7 @@ int run(int argc, char** argv) {
       add_report(app, line),  add_sector(app, line),    add_near(app, line),   add_route(app, line),
       add_system(app, line),  add_bodies(app, line),    add_objects(app, line), add_render(app, line),
       add_catalogue(app, line), add_help(app, line),    add_map(app, line),    add_merge(app, line),
+      add_serve(app, line),
   };
 
   try {

@@ -68,6 +68,17 @@ bool write_text(cat_csv* c, int32_t table, const std::string& text, std::string*
   return true;
 }
 
+cat_row cat_header_row(int32_t table) {
+  cat_row header;
+  for (const cat_column& col : cat_table_def(table).columns) {
+    cat_value v;
+    v.kind = cat_value::text_v;
+    v.t = col.name;
+    header.push_back(v);
+  }
+  return header;
+}
+
 bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reason) {
   c->line.clear();
   append_row(c->line, row);
@@ -75,6 +86,14 @@ bool write_row(cat_csv* c, int32_t table, const cat_row& row, std::string* reaso
 }
 
 }  // namespace
+
+std::string cat_csv_line(const cat_row& row) {
+  std::string line;
+  append_row(line, row);
+  return line;
+}
+
+std::string cat_csv_header(int32_t table) { return cat_csv_line(cat_header_row(table)); }
 
 cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   auto* c = new cat_csv;
@@ -90,15 +109,8 @@ cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
     const cat_table& def = cat_table_def(t);
     const std::string path = dir + "/" + def.name + ".csv";
     c->f[t] = std::fopen(path.c_str(), "wb");
-    cat_row header;
-    for (const cat_column& col : def.columns) {
-      cat_value v;
-      v.kind = cat_value::text_v;
-      v.t = col.name;
-      header.push_back(v);
-    }
     if (!c->f[t]) *reason = path + ": " + std::strerror(errno);
-    if (!c->f[t] || !write_row(c, t, header, reason)) {
+    if (!c->f[t] || !write_row(c, t, cat_header_row(t), reason)) {
       cat_csv_close(c);
       return nullptr;
     }

@@ -44,3 +44,7 @@ std::vector<cat_row> cat_meta_rows(const cat_meta& m);
 // as values (for SQLite) or as CSV lines; the bodies are then let go.
 void cat_prepare_rows(cat_group* g);
 void cat_prepare_csv(cat_group* g);
+// A CSV line of a row (cells quoted where they need it, "\r\n" at the end),
+// as the CSV tables hold it; and the header line of a table.
+std::string cat_csv_line(const cat_row& row);
+std::string cat_csv_header(int32_t table);

@@ -170,6 +170,13 @@ void mc_raster(map_canvas& c, int32_t x, int32_t y, int32_t w, int32_t h,
   }
 }
 
+std::string mc_bytes(const map_canvas& c) {
+  if (c.fmt == map_fmt_svg) return svg_document(c);
+  std::vector<uint8_t> bytes;
+  if (!png_encode(c.pic, &bytes)) return {};
+  return std::string(bytes.begin(), bytes.end());
+}
+
 map_save_result mc_save(const map_canvas& c, const std::string& path, bool force) {
   struct stat st{};
   if (!force && ::lstat(path.c_str(), &st) == 0) return map_exists;

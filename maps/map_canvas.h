@@ -60,3 +60,5 @@ enum map_save_result : int32_t { map_saved = 0, map_exists = 1, map_unwritable =
 map_save_result mc_save(const map_canvas& c, const std::string& path, bool force);
 // The SVG document of an SVG canvas, as mc_save writes it.
 std::string mc_svg_text(const map_canvas& c);
+// The same file's bytes in memory; empty when the PNG encoder fails.
+std::string mc_bytes(const map_canvas& c);

@@ -33,9 +33,9 @@ void draw_grid(map_canvas& c, const map_view& v, const qtrnode& node) {
     const int32_t ty = up ? y1 + 4 : my + 4;
     for (int32_t k = 0; k < 2; ++k) {
       const int32_t oct = o + 4 * k;
-      const qtrnode* child = node.sub[oct].get();
-      std::string text = "octant " + std::to_string(oct) + (k == 0 ? " z+" : " z-");
-      if (child) text = child->name + (k == 0 ? " z+" : " z-");
+      // By octant, never by the child's name: whether the node happens to be
+      // split already must not change the picture.
+      const std::string text = "octant " + std::to_string(oct) + (k == 0 ? " z+" : " z-");
       mc_text(c, tx, ty + 12 * k, text, map_dim);
     }
   }

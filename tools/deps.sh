@@ -7,11 +7,11 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 build=(build-essential cmake pkg-config
   libsdl1.2-dev libx11-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev libssl-dev
-  libsqlite3-dev)
+  libsqlite3-dev libcpp-httplib-dev)
 tests=(googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils xauth python3
-  openmpi-bin libopenmpi-dev librsvg2-bin sqlite3)
+  openmpi-bin libopenmpi-dev librsvg2-bin sqlite3 wrk python3-pytest)
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;

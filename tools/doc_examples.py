@@ -8,8 +8,8 @@ A line "..." in the expected output ends the comparison of that command: what
 was shown before it must be the start of the output. Commands run in bash in
 one scratch folder per file, in order (so a command can use a file an earlier
 one wrote), with `kesh-cli` and `./build/` meaning the build under test.
-Commands of other programs than kesh-cli, kesh-imgcat and sqlite3 are left
-alone. Every ```sql block of docs/catalogue.md runs against a catalogue of
+Commands of other programs than kesh-cli, kesh-imgcat and sqlite3, and
+commands started in the background (a server), are left alone. Every ```sql block of docs/catalogue.md runs against a catalogue of
 2Abcqc3 (depth 1) and must give at least one row.
 
 usage: tools/doc_examples.py BUILD_DIR [FILE.md ...]
@@ -102,8 +102,8 @@ def run_sessions(path, build, failures):
         os.symlink(build, os.path.join(work, "build"))
         for _, lines, start in blocks(text):
             for number, command, expected in sessions(lines, start):
-                if program(command) not in RUN:
-                    continue
+                if program(command) not in RUN or command.rstrip().endswith("&"):
+                    continue  # other programs, and servers started in the background
                 done = subprocess.run(["bash", "-c", command], cwd=work, env=env, timeout=300,
                                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                 ran += 1

@@ -48,7 +48,9 @@ struct cli_map_args {
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);
 int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bool json);
 // generated: the heading gives the generator's name after the display name.
-int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false);
+// json: the pages as a JSON array, one object per body.
+int cli_bodies(std::ostream& out, std::ostream& err, const std::string& code, bool generated = false,
+               bool json = false);
 int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
                 std::optional<double> time, bool json);
 // The same commands on a universe the caller owns, set up as
@@ -56,7 +58,7 @@ int cli_objects(std::ostream& out, std::ostream& err, const std::string& code,
 // the output is the same).
 int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json);
 int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
-                  bool generated = false);
+                  bool generated = false, bool json = false);
 int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code,
                    std::optional<double> time, bool json);
 int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args);
@@ -84,6 +86,13 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
 
 // `map galaxy|sector|near`: a picture written whole or not at all.
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);
+// `serve`: its options on the command line, and the server's run.
+namespace CLI {
+class App;
+}
+struct serve_options;
+CLI::App* cli_serve_add(CLI::App& app, serve_options& opt);
+int cli_serve(const serve_options& opt);
 // The shards of a complete kesh-sweep directory as one SQLite catalogue.
 int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
               const std::string& target, bool force);

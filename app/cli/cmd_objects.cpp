@@ -4,15 +4,14 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
 #include "app/cli/cli_text.h"
+#include "catalogue/answer_json.h"
 #include "app/startup.h"
-#include "base/fpu.h"
 #include "galaxy/locking.h"
 #include "universe/records.h"
 #include "view/objects.h"
@@ -28,41 +27,10 @@ std::string num(double v) {
   return buf;
 }
 
-std::string vec3(const vectyp& v) {
-  char buf[100];
-  std::snprintf(buf, sizeof buf, "[%.17g, %.17g, %.17g]", v.x, v.y, v.z);
-  return buf;
-}
-
-std::string text(const std::string& s) { return nlohmann::json(cli_utf8(s)).dump(); }
-
 int32_t parent_index(const sysrec& sys, const cbtyp& c) {
   for (int32_t i = 0; i < sys.objcnt; ++i)
     if (sys.objs[i].get() == c.obj.parent) return i;
   return -1;
-}
-
-void write_json(std::ostream& out, const sysrec& sys, const std::vector<orbit_elements>& els) {
-  out << "[\n";
-  for (int32_t i = 0; i < sys.objcnt; ++i) {
-    const cbtyp& c = *sys.objs[i];
-    const objtype& o = c.obj;
-    out << "  {\"index\": " << i << ", \"kind\": " << o.kind << ", \"name\": " << text(o.name)
-        << ", \"mass\": " << num(o.mass) << ", \"rad\": " << num(o.rad) << ", \"pos\": " << vec3(o.pos)
-        << ", \"vel\": " << vec3(o.vel) << ", \"parent\": " << parent_index(sys, c);
-    if (o.parent != nullptr) {
-      const orbit_desc& d = c.orb;
-      const orbit_elements& el = els[i];
-      out << ",\n   \"orb\": {\"ecc\": " << num(d.ecc) << ", \"semi_major\": " << num(d.semi_major)
-          << ", \"incl\": " << num(d.incl) << ", \"arg_peri\": " << num(d.arg_peri)
-          << ", \"asc_node\": " << num(d.asc_node) << ", \"mean_anom\": " << num(d.mean_anom)
-          << "}, \"period\": " << num(c.orbc.period) << ",\n   \"elements\": {\"semi_major\": "
-          << num(el.semi_major) << ", \"ecc\": " << num(el.ecc) << ", \"incl\": " << num(el.incl)
-          << ", \"asc_node\": " << num(el.asc_node) << ", \"peri_long\": " << num(el.peri_long) << "}";
-    }
-    out << "}" << (i + 1 < sys.objcnt ? "," : "") << "\n";
-  }
-  out << "]\n";
 }
 
 void write_table(std::ostream& out, const sysrec& sys, double t, bool given,
@@ -118,21 +86,13 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
   // As the viewer does: build, move, and take each body's osculating orbit
   // round its parent.
   std::vector<orbit_elements> els;
-  const bool sound = fpu_guard([&] {
-    view_build(sys, t);
-    move_system(sys, t);
-    els.resize(sys->objcnt > 0 ? sys->objcnt : 0);
-    for (int32_t i = 1; i < sys->objcnt; ++i) {
-      const cbtyp& c = *sys->objs[i];
-      if (c.obj.parent != nullptr) els[i] = body_orbit_elements(c.obj.parent->obj, c.obj);
-    }
-  });
+  const bool sound = answer_objects_move(sys, t, &els);
   if (!sound) {
     err << "kesh-cli: the motion of '" << cli_echo(code) << "' failed at time " << num(t) << " s\n";
     sys_unlock(sys);
     return 1;
   }
-  if (json) write_json(out, *sys, els);
+  if (json) out << answer_objects_json(*sys, els);
   else write_table(out, *sys, t, time.has_value(), els);
   sys_unlock(sys);
   return 0;

@@ -5,24 +5,12 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
-#include "app/cli/cli_json.h"
+#include "catalogue/answer_json.h"
 #include "app/startup.h"
 #include "search/route.h"
 #include "universe/records.h"
 
 namespace {
-
-void write_json(std::ostream& out, const cli_route_args& args, const route_result& r) {
-  cli_json j;
-  j["from"] = r.stops.front().sys->name;
-  j["to"] = r.stops.back().sys->name;
-  j["jump"] = cli_json_given(args.jump);
-  cli_json stops = cli_json::array();
-  for (const route_stop& s : r.stops)
-    stops.push_back({{"code", s.sys->name}, {"jump", s.jump}, {"total", s.total}});
-  j["stops"] = std::move(stops);
-  out << j.dump() << "\n";
-}
 
 void write_text(std::ostream& out, const cli_route_args& args, const route_result& r) {
   char total[48];
@@ -69,7 +57,7 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) 
         << ") from " << r.expanded << " explored stops\n";
     return 1;
   }
-  if (args.json) write_json(out, args, r);
+  if (args.json) out << answer_route_json(args.jump, r);
   else write_text(out, args, r);
   return 0;
 }

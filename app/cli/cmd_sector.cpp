@@ -7,7 +7,7 @@
 
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
-#include "app/cli/cli_json.h"
+#include "catalogue/answer_json.h"
 #include "app/startup.h"
 #include "generation/star_names.h"
 #include "galaxy/lookup.h"
@@ -33,31 +33,6 @@ std::string vec_text(const vectyp& v) {
   s += real_text(v.z);
   s += ")";
   return s;
-}
-
-void write_json(std::ostream& out, const qtrnode& node) {
-  cli_json j;
-  j["name"] = node.name;
-  j["lv"] = node.lv;
-  j["seed"] = node.seed;
-  j["centre"] = cli_json_vec(node.centre);
-  j["size"] = node.size;
-  j["inhcnt"] = node.inhcnt;
-  j["syscnt"] = node.syscnt;
-  cli_json systems = cli_json::array();
-  for (int32_t i = 0; i < node.syscnt; ++i) {
-    const sysent& e = node.sys[i];
-    cli_json s;
-    s["index"] = i;
-    s["name"] = e.sys->name;
-    s["id"] = e.sys->id;
-    s["pos"] = cli_json_vec(e.sys->pos);
-    s["inh"] = e.inh;
-    s["star"] = cli_json_star(e.sys->star, false);
-    systems.push_back(std::move(s));
-  }
-  j["systems"] = std::move(systems);
-  out << j.dump() << "\n";
 }
 
 // A heading that says what the node is, then a table: one row a system
@@ -98,7 +73,7 @@ int cli_sector(std::ostream& out, std::ostream& err, const std::string& text, bo
     err << "kesh-cli: no sector for node '" << cli_echo(text) << "'\n";
     return 1;
   }
-  if (json) write_json(out, *node);
+  if (json) out << answer_sector_json(*node);
   else write_text(out, *node);
   return 0;
 }
@@ -111,23 +86,12 @@ int cli_sector_children(std::ostream& out, std::ostream& err, const std::string&
     err << "kesh-cli: no sector for node '" << cli_echo(text) << "'\n";
     return 1;
   }
-  // A node at the deepest level, or one without systems, has no children.
-  if (!node->sub[0]) qtr_split(node, univ.curgal);
   if (json) {
-    cli_json j;
-    j["name"] = node->name;
-    j["lv"] = node->lv;
-    j["syscnt"] = node->syscnt;
-    cli_json children = cli_json::array();
-    for (int32_t i = 0; i < 8 && node->sub[0]; ++i) {
-      const qtrnode& c = *node->sub[i];
-      children.push_back({{"octant", i}, {"name", c.name}, {"lv", c.lv}, {"inhcnt", c.inhcnt},
-                          {"syscnt", c.syscnt}});
-    }
-    j["children"] = std::move(children);
-    out << j.dump() << "\n";
+    out << answer_children_json(node, univ.curgal);
     return 0;
   }
+  // A node at the deepest level, or one without systems, has no children.
+  if (!node->sub[0]) qtr_split(node, univ.curgal);
   out << "node " << node->name << "  level " << node->lv << "  systems " << node->syscnt << "\n";
   if (!node->sub[0]) {
     out << (node->syscnt == 0 ? "no children: the node has no systems\n"

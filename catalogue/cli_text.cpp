@@ -1,5 +1,5 @@
-// app/cli/cli_text.cpp - Windows-1251 to UTF-8 through the C library's iconv.
-#include "app/cli/cli_text.h"
+// catalogue/cli_text.cpp - Windows-1251 to UTF-8 through the C library's iconv.
+#include "catalogue/cli_text.h"
 
 #include <iconv.h>
 

@@ -1,7 +1,7 @@
-// app/report_neighbours.cpp - the neighbour lines of the console report.
+// search/report_neighbours.cpp - the neighbour lines of the console report.
 #include <ostream>
 
-#include "app/report.h"
+#include "search/report.h"
 #include "galaxy/locking.h"
 #include "search/worlds.h"
 #include "universe/records.h"

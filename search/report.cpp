@@ -1,9 +1,9 @@
-// app/report.cpp - the console report: distances to the reference systems.
-#include "app/report.h"
+// search/report.cpp - the console report: distances to the reference systems.
+#include "search/report.h"
 
 #include <ostream>
 
-#include "app/startup.h"
+#include "galaxy/startup.h"
 #include "base/strval.h"
 #include "universe/records.h"
 

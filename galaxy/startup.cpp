@@ -1,5 +1,5 @@
-// app/startup.cpp - the universe of every run: universe 5, galaxy 0.
-#include "app/startup.h"
+// galaxy/startup.cpp - the universe of every run: universe 5, galaxy 0.
+#include "galaxy/startup.h"
 
 #include "galaxy/lookup.h"
 #include "universe/codes.h"

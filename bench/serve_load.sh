@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Load benchmark of kesh-cli serve with wrk, on 127.0.0.1 only, each run
+# bounded in time. Usage: bench/serve_load.sh BUILD_DIR [SECONDS]
+# Scenarios: systems already made (cached answers) on 1 and 2 workers;
+# systems never made before (a fresh server, distinct codes); tiles at every
+# zoom; the resident memory under --max-memory 300 after the distinct codes.
+set -euo pipefail
+build=$(cd "${1:?usage: serve_load.sh BUILD_DIR [SECONDS]}" && pwd)
+secs=${2:-10}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+start() {  # threads [more options]: a server on a free port; sets pid and base
+  local threads=$1; shift
+  "$build/kesh-cli" serve --port 0 --threads "$threads" --log /dev/null "$@" >"$work/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 50); do grep -q http "$work/out" 2>/dev/null && break; sleep 0.1; done
+  base=$(grep -o 'http://[0-9.:]*' "$work/out")
+}
+stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
+rss_mb() { echo $(( $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") / 1024 )); }
+load() {  # kind codes connections seconds
+  KESH_KIND=$1 KESH_CODES=$2 wrk -t2 -c"$3" -d"$4"s -s "$here/serve_load.lua" "$base" | tail -2
+}
+
+rss_max() {  # the largest resident size seen while the job in $1 runs, MB
+  local top=0 now
+  while kill -0 "$1" 2>/dev/null; do
+    now=$(rss_mb); [ "$now" -gt "$top" ] && top=$now
+    sleep 0.2
+  done
+  echo "$top"
+}
+
+start 2
+/usr/bin/python3 "$here/serve_codes.py" "$base" 3000 >"$work/codes"
+/usr/bin/python3 "$here/serve_codes.py" "$base" 100000 >"$work/many"
+stop
+echo "codes: $(wc -l <"$work/codes") for the cached runs, $(wc -l <"$work/many") distinct for the fresh ones"
+
+for threads in 1 2; do
+  start "$threads"
+  load system "$work/codes" 4 2 >/dev/null  # every answer made once
+  echo "== system, answers already made, $threads worker(s), 4 connections, ${secs} s"
+  load system "$work/codes" 4 "$secs"
+  stop
+done
+
+for threads in 1 2; do
+  start "$threads" --max-memory 300
+  echo "== system, never made before, $threads worker(s), 4 connections, ${secs} s"
+  load system "$work/many" 4 "$secs"
+  stop
+done
+
+start 2
+echo "== tiles, zoom 0 to 14, 2 workers, 4 connections, ${secs} s"
+load tiles "$work/codes" 4 "$secs"
+stop
+
+start 2 --max-memory 300
+echo "== the $(wc -l <"$work/many") distinct systems once each, 2 workers, --max-memory 300"
+( cd "$work" && sed 's|^|/api/v1/system/|' many >paths )
+/usr/bin/python3 - "$base" "$work/paths" <<'PY' &
+import concurrent.futures, sys, urllib.request, urllib.error
+base, paths = sys.argv[1], open(sys.argv[2]).read().split()
+def get(p):
+    try:
+        with urllib.request.urlopen(base + p, timeout=60) as r:
+            return r.status
+    except urllib.error.HTTPError as e:
+        return e.code
+with concurrent.futures.ThreadPoolExecutor(4) as pool:
+    codes = list(pool.map(get, paths, chunksize=64))
+print("answers: %d, of them not 200: %d" % (len(codes), sum(c != 200 for c in codes)))
+PY
+walker=$!
+echo "largest resident size: $(rss_max "$walker") MB; after: $(rss_mb) MB"
+wait "$walker"
+stop

@@ -1,0 +1,215 @@
+// catalogue/answer_json.cpp - the JSON documents of near, route, sector,
+// children, report, objects and bodies.
+#include "catalogue/answer_json.h"
+
+#include <cstdio>
+
+#include "base/fpu.h"
+#include "catalogue/cli_text.h"
+#include "catalogue/sys_json.h"
+#include "galaxy/locking.h"
+#include "galaxy/sector.h"
+#include "galaxy/startup.h"
+#include "generation/star_names.h"
+#include "search/report.h"
+#include "search/world_names.h"
+#include "universe/records.h"
+#include "view/body_reports.h"
+#include "view/motion.h"
+#include "view/objects.h"
+
+std::string answer_near_json(const sysrec& from, double radius, bool filtered,
+                             const std::vector<near_item>& items) {
+  cli_json j;
+  j["code"] = from.name;
+  j["radius"] = cli_json_given(radius);
+  j["pos"] = cli_json_vec(from.pos);
+  cli_json systems = cli_json::array();
+  for (const near_item& it : items) {
+    cli_json s;
+    s["code"] = it.code;
+    s["distance"] = it.dist;
+    s["pos"] = cli_json_vec(it.pos);
+    s["stars"] = it.nstars;
+    if (filtered) s["worlds"] = it.worlds;
+    systems.push_back(std::move(s));
+  }
+  j["systems"] = std::move(systems);
+  return j.dump() + "\n";
+}
+
+std::string answer_route_json(double jump, const route_result& r) {
+  cli_json j;
+  j["from"] = r.stops.front().sys->name;
+  j["to"] = r.stops.back().sys->name;
+  j["jump"] = cli_json_given(jump);
+  cli_json stops = cli_json::array();
+  for (const route_stop& s : r.stops)
+    stops.push_back({{"code", s.sys->name}, {"jump", s.jump}, {"total", s.total}});
+  j["stops"] = std::move(stops);
+  return j.dump() + "\n";
+}
+
+std::string answer_sector_json(const qtrnode& node) {
+  cli_json j;
+  j["name"] = node.name;
+  j["lv"] = node.lv;
+  j["seed"] = node.seed;
+  j["centre"] = cli_json_vec(node.centre);
+  j["size"] = node.size;
+  j["inhcnt"] = node.inhcnt;
+  j["syscnt"] = node.syscnt;
+  cli_json systems = cli_json::array();
+  for (int32_t i = 0; i < node.syscnt; ++i) {
+    const sysent& e = node.sys[i];
+    cli_json s;
+    s["index"] = i;
+    s["name"] = e.sys->name;
+    s["id"] = e.sys->id;
+    s["pos"] = cli_json_vec(e.sys->pos);
+    s["inh"] = e.inh;
+    s["star"] = cli_json_star(e.sys->star, false);
+    systems.push_back(std::move(s));
+  }
+  j["systems"] = std::move(systems);
+  return j.dump() + "\n";
+}
+
+std::string answer_children_json(qtrnode* node, galaxyrec* galaxy) {
+  // A node at the deepest level, or one without systems, has no children.
+  if (!node->sub[0]) qtr_split(node, galaxy);
+  cli_json j;
+  j["name"] = node->name;
+  j["lv"] = node->lv;
+  j["syscnt"] = node->syscnt;
+  cli_json children = cli_json::array();
+  for (int32_t i = 0; i < 8 && node->sub[0]; ++i) {
+    const qtrnode& c = *node->sub[i];
+    children.push_back({{"octant", i}, {"name", c.name}, {"lv", c.lv}, {"inhcnt", c.inhcnt},
+                        {"syscnt", c.syscnt}});
+  }
+  j["children"] = std::move(children);
+  return j.dump() + "\n";
+}
+
+std::string answer_report_json(univ_rec& univ, const sysrec& from) {
+  cli_json j;
+  j["code"] = from.name;
+  cli_json distances = cli_json::array();
+  for (const std::string& code : ref_codes) {
+    const std::optional<double> d = report_distance(univ, from, code);
+    cli_json entry;
+    entry["code"] = code;
+    entry["light_years"] = d ? cli_json(*d / light_year) : cli_json(nullptr);
+    distances.push_back(std::move(entry));
+  }
+  j["distances"] = std::move(distances);
+  cli_json neighbours = cli_json::array();
+  for (const report_neighbour& s : report_neighbour_list(from)) {
+    cli_json worlds = cli_json::array();
+    for (const report_world& w : s.worlds)
+      worlds.push_back({{"name", numeral(w.index)}, {"type", type_names[w.typ]}});
+    neighbours.push_back({{"code", s.name}, {"worlds", std::move(worlds)}});
+  }
+  j["neighbours"] = std::move(neighbours);
+  return j.dump(2) + "\n";
+}
+
+namespace {
+
+// 17 significant digits: the text reads back as the same 64-bit real.
+std::string num(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+std::string vec3(const vectyp& v) {
+  char buf[100];
+  std::snprintf(buf, sizeof buf, "[%.17g, %.17g, %.17g]", v.x, v.y, v.z);
+  return buf;
+}
+
+std::string text(const std::string& s) { return nlohmann::json(cli_utf8(s)).dump(); }
+
+int32_t parent_index(const sysrec& sys, const cbtyp& c) {
+  for (int32_t i = 0; i < sys.objcnt; ++i)
+    if (sys.objs[i].get() == c.obj.parent) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els) {
+  return fpu_guard([&] {
+    view_build(sys, t);
+    move_system(sys, t);
+    els->assign(sys->objcnt > 0 ? sys->objcnt : 0, orbit_elements{});
+    for (int32_t i = 1; i < sys->objcnt; ++i) {
+      const cbtyp& c = *sys->objs[i];
+      if (c.obj.parent != nullptr) (*els)[i] = body_orbit_elements(c.obj.parent->obj, c.obj);
+    }
+  });
+}
+
+std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els) {
+  std::string out = "[\n";
+  for (int32_t i = 0; i < sys.objcnt; ++i) {
+    const cbtyp& c = *sys.objs[i];
+    const objtype& o = c.obj;
+    out += "  {\"index\": " + std::to_string(i) + ", \"kind\": " + std::to_string(o.kind) +
+           ", \"name\": " + text(o.name) + ", \"mass\": " + num(o.mass) + ", \"rad\": " + num(o.rad) +
+           ", \"pos\": " + vec3(o.pos) + ", \"vel\": " + vec3(o.vel) +
+           ", \"parent\": " + std::to_string(parent_index(sys, c));
+    if (o.parent != nullptr) {
+      const orbit_desc& d = c.orb;
+      const orbit_elements& el = els[i];
+      out += ",\n   \"orb\": {\"ecc\": " + num(d.ecc) + ", \"semi_major\": " + num(d.semi_major) +
+             ", \"incl\": " + num(d.incl) + ", \"arg_peri\": " + num(d.arg_peri) +
+             ", \"asc_node\": " + num(d.asc_node) + ", \"mean_anom\": " + num(d.mean_anom) +
+             "}, \"period\": " + num(c.orbc.period) + ",\n   \"elements\": {\"semi_major\": " +
+             num(el.semi_major) + ", \"ecc\": " + num(el.ecc) + ", \"incl\": " + num(el.incl) +
+             ", \"asc_node\": " + num(el.asc_node) + ", \"peri_long\": " + num(el.peri_long) + "}";
+    }
+    out += "}";
+    out += i + 1 < sys.objcnt ? ",\n" : "\n";
+  }
+  out += "]\n";
+  return out;
+}
+
+std::vector<answer_body> answer_bodies(univ_rec& univ, sysrec* sys) {
+  std::vector<answer_body> bodies;
+  // As the viewer: locked, display objects built and placed at the start time.
+  sysrec* const shown = univ.cursys;
+  univ.cursys = sys_lock(sys);
+  const std::vector<sys_world_name> names = sys_world_names(sys);  // builds the objects
+  move_system(sys, sim_start_time);
+  info_record info;
+  for (int32_t i = 1; i < sys->objcnt; i++) {
+    const cbtyp* body = sys->objs[static_cast<size_t>(i)].get();
+    if (!body || (body->obj.kind != ok_planet && body->obj.kind != ok_moon)) continue;
+    answer_body b;
+    b.index = i;
+    b.name = cli_utf8(body->obj.name);
+    const world_record* world = body->pln ? static_cast<const world_record*>(body->pln) : body->moon;
+    if (const sys_world_name* name = sys_name_of(names, world)) b.generated = cli_utf8(name->generated);
+    for (int32_t page = 1; page <= 2; page++) {
+      get_body_infos(body, page, info);
+      for (int32_t l = 0; l < info.cnt; l++)
+        b.pages[page - 1].push_back(cli_utf8(info.lines[static_cast<size_t>(l)]));
+    }
+    bodies.push_back(std::move(b));
+  }
+  sys_unlock(sys);
+  univ.cursys = shown;
+  return bodies;
+}
+
+std::string answer_bodies_json(const std::vector<answer_body>& bodies) {
+  cli_json j = cli_json::array();
+  for (const answer_body& b : bodies)
+    j.push_back({{"index", b.index}, {"name", b.name}, {"generated", b.generated},
+                 {"pages", {b.pages[0], b.pages[1]}}});
+  return j.dump() + "\n";
+}

@@ -1,0 +1,123 @@
+// maps/map_tile.cpp - one tile of the slippy map.
+#include "maps/map_tile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "galaxy/starfield.h"
+#include "maps/map_draw.h"
+#include "maps/map_galaxy.h"
+#include "search/sphere.h"
+#include "universe/records.h"
+
+namespace {
+
+constexpr int32_t sample_step = 4;  // pixels between density samples
+constexpr int32_t samples = map_tile_size / sample_step + 1;
+
+// Where the tile lies: its centre and scale.
+map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
+  const long double radius = galaxy.radius;
+  const long double width = 2 * radius / static_cast<long double>(int64_t{1} << z);  // galaxy units
+  map_view v;
+  v.scale = map_tile_size / width;
+  v.cx = -radius + (x + 0.5L) * width;
+  v.cy = radius - (y + 0.5L) * width;
+  v.ox = map_tile_size / 2;
+  v.oy = map_tile_size / 2;
+  return v;
+}
+
+struct tile_scan {
+  long double x1, x2, y1, y2, z1, z2;  // the cube, galaxy units
+  std::vector<map_tile_sys> found;
+};
+
+// A quarter of the way from the background to the colour: the density under the systems.
+uint32_t dimmed(uint32_t c) {
+  auto ch = [&](int32_t shift) {
+    const uint32_t a = (c >> shift) & 0xFF, b = (map_background >> shift) & 0xFF;
+    return ((a + 3 * b) / 4) << shift;
+  };
+  return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+}  // namespace
+
+bool map_tile_ok(int32_t z, int32_t x, int32_t y) {
+  if (z < 0 || z > map_tile_max_zoom) return false;
+  const int64_t n = int64_t{1} << z;
+  return x >= 0 && y >= 0 && x < n && y < n;
+}
+
+std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
+  const map_view v = tile_view(galaxy, z, x, y);
+  std::vector<double> d(static_cast<size_t>(samples) * samples);
+  for (int32_t j = 0; j < samples; ++j)
+    for (int32_t i = 0; i < samples; ++i) {
+      const long double gx = v.cx + (i * sample_step - v.ox) / v.scale;
+      const long double gy = v.cy - (j * sample_step - v.oy) / v.scale;
+      d[static_cast<size_t>(j) * samples + i] =
+          gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0}, galaxy.radius);
+    }
+  const bool systems = z >= map_tile_systems_zoom;
+  std::vector<uint32_t> px(static_cast<size_t>(map_tile_size) * map_tile_size);
+  for (int32_t j = 0; j < map_tile_size; ++j)
+    for (int32_t i = 0; i < map_tile_size; ++i) {
+      const int32_t si = i / sample_step, sj = j / sample_step;
+      const double fx = (i % sample_step + 0.5) / sample_step, fy = (j % sample_step + 0.5) / sample_step;
+      auto at = [&](int32_t a, int32_t b) { return d[static_cast<size_t>(sj + b) * samples + si + a]; };
+      const double top = at(0, 0) + (at(1, 0) - at(0, 0)) * fx;
+      const double bottom = at(0, 1) + (at(1, 1) - at(0, 1)) * fx;
+      const uint32_t col = map_density_colour(top + (bottom - top) * fy);
+      px[static_cast<size_t>(j) * map_tile_size + i] = systems ? dimmed(col) : col;
+    }
+  return px;
+}
+
+std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+  if (z < map_tile_systems_zoom) return {};
+  const map_view v = tile_view(*galaxy, z, x, y);
+  const long double width = map_tile_size / v.scale;
+  // The cube standing on the tile, centred on the mid-plane.
+  tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
+                 -width / 2, width / 2, {}};
+  const vectyp centre{static_cast<double>(v.cx), static_cast<double>(v.cy), 0};
+  const double reach_ly = static_cast<double>(width * std::sqrt(3.0L) / 2 * map_ly_per_unit()) + 1e-6;
+  std::vector<reg_hit> hits;
+  reg_sphere(galaxy, centre, reach_ly, &hits);
+  for (const reg_hit& h : hits) {
+    const vectyp& p = h.sys->pos;
+    if (p.x >= scan.x1 && p.x < scan.x2 && p.y > scan.y1 && p.y <= scan.y2 && p.z >= scan.z1 && p.z < scan.z2)
+      scan.found.push_back({p, h.sys->star.nstars, h.sys->star.kind[1], h.sys->node});
+  }
+  // Lowest first, so that the systems above lie on top; one order whatever the tree's.
+  std::sort(scan.found.begin(), scan.found.end(), [](const map_tile_sys& a, const map_tile_sys& b) {
+    if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;
+    if (a.pos.x != b.pos.x) return a.pos.x < b.pos.x;
+    return a.pos.y < b.pos.y;
+  });
+  return scan.found;
+}
+
+void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
+                   const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems) {
+  mc_raster(c, 0, 0, map_tile_size, map_tile_size, density, 4);
+  // The sector grid: nodes of the level two below the tile's (64 pixels).
+  if (z >= 2 && z + 2 <= 12) {
+    const int32_t cells = 4;
+    for (int32_t k = 0; k < cells; ++k) {
+      const int32_t p = k * map_tile_size / cells;
+      mc_line(c, p, 0, p, map_tile_size - 1, map_dim);
+      mc_line(c, 0, p, map_tile_size - 1, p, map_dim);
+    }
+  }
+  const map_view v = tile_view(galaxy, z, x, y);
+  for (const map_tile_sys& s : systems)
+    map_dot(c, map_px(v, s.pos.x), map_py(v, s.pos.y), std::clamp(s.nstars, 1, 3), s.primary, false);
+}
+
+void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+  map_tile_draw(c, *galaxy, z, x, y, map_tile_density(*galaxy, z, x, y), map_tile_systems(galaxy, z, x, y));
+}

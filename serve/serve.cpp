@@ -1,0 +1,158 @@
+// serve/serve.cpp - the server's run: listening, the access log, the
+// failures httplib answers itself as JSON, and the end on SIGINT or SIGTERM.
+#include "serve/serve.h"
+
+#include <httplib.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <ostream>
+#include <thread>
+
+#include "serve/serve_answer.h"
+#include "serve/serve_routes.h"
+#include "serve/serve_state.h"
+
+namespace {
+
+// One line a request in the common log format, with the time the answer
+// took (from Server-Timing) after it, milliseconds.
+void log_line(serve_server& s, const httplib::Request& req, const httplib::Response& res) {
+  char when[64];
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  std::strftime(when, sizeof when, "%d/%b/%Y:%H:%M:%S +0000", &tm);
+  // The target as sent, cut, with quotes, control bytes and bytes past
+  // ASCII written \xNN: one line of ASCII whatever the client sent.
+  std::string target;
+  for (size_t i = 0; i < req.target.size() && i < 512; ++i) {
+    const auto c = static_cast<unsigned char>(req.target[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      target += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      target += hex;
+    }
+  }
+  if (req.target.size() > 512) target += "...";
+  std::string ms = res.get_header_value("Server-Timing");
+  ms = ms.rfind("app;dur=", 0) == 0 ? ms.substr(8) : "0";
+  std::lock_guard<std::mutex> lock(s.log_m);
+  std::fprintf(s.log, "%s - - [%s] \"%s %s %s\" %d %zu %s ms\n", req.remote_addr.c_str(), when,
+               req.method.c_str(), target.c_str(), req.version.c_str(), res.status, res.body.size(),
+               ms.c_str());
+  std::fflush(s.log);
+}
+
+void set_json(httplib::Response& res, const serve_answer& a) {
+  res.status = a.status;
+  res.set_content(a.body, a.type.c_str());
+}
+
+}  // namespace
+
+int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
+  // The signals that end the run wait for a thread of their own: every
+  // thread started from here on has them blocked.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  sigset_t old_mask;
+  pthread_sigmask(SIG_BLOCK, &stop_signals, &old_mask);
+  signal(SIGPIPE, SIG_IGN);
+
+  serve_server s;
+  s.opt = opt;
+  const int32_t cores = std::max(1, static_cast<int32_t>(std::thread::hardware_concurrency()));
+  const int32_t workers = opt.threads > 0 ? opt.threads : cores;
+  s.cap_bytes = opt.max_memory_mb << 20;
+  s.cache.budget = s.cap_bytes / 8;
+  s.catalogue_max = std::max(1, workers - 1);
+  s.log = stdout;
+  if (!opt.log_file.empty() && !(s.log = std::fopen(opt.log_file.c_str(), "a"))) {
+    err << "kesh-cli: cannot open the log '" << opt.log_file << "'\n";
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    return 1;
+  }
+  // Few arenas: the workers' universes come and go, and every arena keeps
+  // freed memory of its own.
+  mallopt(M_ARENA_MAX, 2 + workers);
+
+  httplib::Server http;
+  // Connections wait on threads of their own; the work runs on the workers.
+  const int32_t connections = std::max(16, 8 * workers);
+  http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
+  // SO_REUSEADDR alone: a restart binds at once, but a port another server
+  // listens on is refused (httplib's default, SO_REUSEPORT, would share it).
+  http.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  http.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting on the ACK
+  http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_timeout(2);
+  http.set_read_timeout(10);
+  http.set_write_timeout(30);
+  http.set_payload_max_length(4096);
+  serve_routes(http, s);
+  const httplib::Server::Handler not_allowed = [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Allow", "GET, HEAD");
+    set_json(res, serve_error(sf_method, "method not allowed", "the API answers GET (and HEAD)"));
+  };
+  http.Post(".*", not_allowed);
+  http.Put(".*", not_allowed);
+  http.Delete(".*", not_allowed);
+  http.Patch(".*", not_allowed);
+  http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    const serve_fail kind = res.status == 404 ? sf_nothing : res.status == 413 ? sf_too_large : sf_bad_param;
+    serve_answer a = res.status == 404
+                         ? serve_error(kind, "no such endpoint", "see /api/v1/openapi.json")
+                         : serve_error(kind, "request refused (" + std::to_string(res.status) + ")",
+                                       "URLs up to 8192 bytes, headers up to 8192 bytes, GET only");
+    a.status = res.status;
+    set_json(res, a);
+  });
+  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    set_json(res, serve_error(sf_internal, "the server failed on this request", "report it with the URL"));
+  });
+  http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { log_line(s, req, res); });
+
+  const int port = opt.port == 0 ? http.bind_to_any_port(opt.host) : (http.bind_to_port(opt.host, opt.port) ? opt.port : -1);
+  if (port <= 0) {
+    err << "kesh-cli: cannot listen on " << opt.host << ":" << opt.port << "\n";
+    if (s.log != stdout) std::fclose(s.log);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    return 1;
+  }
+  pool_start(s.pool, workers, s.cap_bytes * 3 / 5);
+  const bool v6 = opt.host.find(':') != std::string::npos;
+  out << "kesh-cli: serving on http://" << (v6 ? "[" + opt.host + "]" : opt.host) << ":" << port
+      << "/ (" << workers << " workers, memory cap " << opt.max_memory_mb << " MB)" << std::endl;
+
+  std::atomic<bool> ended{false};
+  std::thread stopper([&] {
+    const timespec wait{0, 200 * 1000 * 1000};
+    while (!ended.load()) {
+      if (sigtimedwait(&stop_signals, nullptr, &wait) > 0) {
+        http.stop();
+        return;
+      }
+    }
+  });
+  const bool listened = http.listen_after_bind();
+  ended.store(true);
+  stopper.join();
+  pool_stop(s.pool);
+  if (s.log != stdout) std::fclose(s.log);
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  return listened ? 0 : 1;
+}

@@ -1,0 +1,28 @@
+// serve/serve_answer.h - one answer of the server, and the one table of
+// failures: each kind of failure with its HTTP status, as a JSON document
+// {"error": ..., "hint": ...}.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct serve_answer {
+  int32_t status = 200;
+  std::string type = "application/json";
+  std::string body;
+  bool immutable = false;  // the same for every request of this version: cached, ETag
+};
+
+enum serve_fail : int32_t {
+  sf_bad_param = 400,   // a parameter missing, malformed or outside its range
+  sf_nothing = 404,     // the code, node or path names nothing
+  sf_method = 405,      // only GET (and HEAD) are served
+  sf_too_large = 413,   // a catalogue over the stated size
+  sf_over_limit = 422,  // a radius, route bound or tile zoom over the stated limit
+  sf_internal = 500,    // a fault of the server: said so, never a stack trace
+  sf_busy = 503,        // over the memory cap, or every slot for long work taken
+};
+
+// The error document of a failure.
+serve_answer serve_error(serve_fail kind, const std::string& error, const std::string& hint);
+// A generated answer: JSON (or `type`) that never changes for this version.
+serve_answer serve_ok(std::string body, const std::string& type = "application/json");

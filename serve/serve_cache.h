@@ -1,0 +1,33 @@
+// serve/serve_cache.h - whole answers kept by request target, least recently
+// used given up first, within a budget of bytes. Every generated answer is
+// immutable for a version, so a kept answer is always the right one.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "serve/serve_answer.h"
+
+struct serve_cached {
+  serve_answer answer;
+  std::string etag;
+};
+
+struct serve_cache {
+  std::mutex m;
+  int64_t budget = 0;  // bytes of bodies and keys
+  int64_t used = 0;
+  std::list<std::string> order;  // most recent first
+  struct entry {
+    std::shared_ptr<const serve_cached> value;
+    std::list<std::string>::iterator pos;
+  };
+  std::unordered_map<std::string, entry> map;
+};
+
+std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key);
+// Keeps the answer (one larger than a sixteenth of the budget is not kept).
+void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);

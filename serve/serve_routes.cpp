@@ -1,0 +1,468 @@
+// serve/serve_routes.cpp - the endpoints of /api/v1/.
+#include "serve/serve_routes.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+
+#include "catalogue/answer_json.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/catalogue_rows.h"
+#include "catalogue/sys_json.h"
+#include "galaxy/locking.h"
+#include "galaxy/lookup.h"
+#include "galaxy/startup.h"
+#include "galaxy/suggest.h"
+#include "maps/map_answer.h"
+#include "maps/map_near.h"
+#include "maps/map_tile.h"
+#include "search/near.h"
+#include "search/route.h"
+#include "search/world_names.h"
+#include "search/worlds.h"
+#include "serve/serve_params.h"
+#include "serve/serve_state.h"
+#include "view/motion.h"
+
+namespace {
+
+using request = httplib::Request;
+using handler = serve_answer (*)(serve_server& s, const request& req);
+
+// "\"kesh-0.1.0-<FNV-1a of the body>\"": the same answer, the same tag.
+std::string etag_of(const std::string& body) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "\"kesh-%s-%016llx\"", KESH_VERSION, static_cast<unsigned long long>(h));
+  return buf;
+}
+
+void respond(const request& req, httplib::Response& res, const serve_answer& a, const std::string& etag) {
+  res.status = a.status;
+  if (a.immutable) {
+    res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+    res.set_header("ETag", etag);
+    if (req.get_header_value("If-None-Match") == etag) {
+      res.status = 304;
+      return;
+    }
+  } else {
+    res.set_header("Cache-Control", "no-store");
+  }
+  res.set_content(a.body, a.type.c_str());
+}
+
+// The handler behind the cache: answers kept by target are given again
+// without a worker; the time spent goes into Server-Timing (the access log's duration).
+httplib::Server::Handler wrap(serve_server& s, handler h) {
+  return [&s, h](const request& req, httplib::Response& res) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string key = req.target;
+    std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
+    if (!hit) {
+      serve_answer a;
+      if (pool_resident_bytes() > s.cap_bytes) {
+        a = serve_error(sf_busy, "the server is over its memory cap",
+                        "retry in a moment; the server gives memory back as it goes");
+        res.set_header("Retry-After", "1");
+      } else {
+        a = h(s, req);
+      }
+      auto made = std::make_shared<serve_cached>();
+      made->etag = a.immutable ? etag_of(a.body) : std::string();
+      made->answer = std::move(a);
+      if (made->answer.immutable) cache_put(s.cache, key, made);
+      hit = made;
+    }
+    respond(req, res, hit->answer, hit->etag);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    char timing[48];
+    std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
+    res.set_header("Server-Timing", timing);
+  };
+}
+
+// The value of a query parameter, or nullptr when absent.
+const std::string* param(const request& req, const char* name) {
+  auto it = req.params.find(name);
+  return it == req.params.end() ? nullptr : &it->second;
+}
+
+serve_answer bad(const std::string& name, const std::string& range) {
+  return serve_error(sf_bad_param, "bad parameter '" + name + "'", name + " must be " + range);
+}
+
+std::string echo(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
+
+// The 404 of a code, with "did you mean" codes in the hint when there are any.
+serve_answer no_system(univ_rec& univ, const std::string& code) {
+  std::string hint = "a system code such as " + default_code + " (GET /api/v1/lookup?q=CODE suggests codes)";
+  const std::vector<sys_suggestion> near = sys_suggest(univ, code);
+  if (!near.empty()) {
+    hint = "did you mean";
+    for (size_t i = 0; i < near.size(); ++i) hint += (i ? ", " : " ") + near[i].code;
+    hint += "?";
+  }
+  return serve_error(sf_nothing, "no system for code '" + echo(code) + "'", hint);
+}
+
+serve_answer no_node(const std::string& node) {
+  return serve_error(sf_nothing, "no sector for node '" + echo(node) + "'",
+                     "a packed node path such as 2Abc or 2Abcqc3BO");
+}
+
+// The path's first capture as a code or node: checked text, or a 400.
+bool path_text(const request& req, int32_t i, std::string* out, serve_answer* err) {
+  *out = req.matches[i];
+  if (param_text_ok(*out)) return true;
+  *err = bad(i == 1 ? "code" : "node", "printable UTF-8 of at most 256 bytes");
+  return false;
+}
+
+// A system answer on a worker: the code looked up, `make` writes the body.
+serve_answer system_answer(serve_server& s, const request& req,
+                           const std::function<std::string(univ_rec&, sysrec*)>& make) {
+  std::string code;
+  serve_answer a;
+  if (!path_text(req, 1, &code, &a)) return a;
+  pool_run(s.pool, false, [&](serve_worker& w) {
+    sysrec* sys = startup_find(w.univ, code);
+    if (!sys) {
+      a = no_system(w.univ, code);
+      return;
+    }
+    pool_touch(w, sys->node);
+    a = serve_ok(make(w.univ, sys));
+  });
+  return a;
+}
+
+serve_answer h_system(serve_server& s, const request& req) {
+  return system_answer(s, req, [](univ_rec&, sysrec* sys) {
+    sys_lock(sys);
+    const std::vector<sys_world_name> names = sys_world_names(sys);
+    std::string body = sys_json_line(*sys, &names) + "\n";
+    sys_unlock(sys);
+    return body;
+  });
+}
+
+serve_answer h_objects(serve_server& s, const request& req) {
+  double t = sim_start_time;
+  if (const std::string* text = param(req, "time")) {
+    const std::optional<double> v = param_finite(*text);
+    if (!v) return bad("time", "a finite number of simulated seconds");
+    t = *v;
+  }
+  bool sound = true;
+  serve_answer a = system_answer(s, req, [&](univ_rec&, sysrec* sys) {
+    sys_lock(sys);
+    std::vector<orbit_elements> els;
+    sound = answer_objects_move(sys, t, &els);
+    std::string body = sound ? answer_objects_json(*sys, els) : std::string();
+    sys_unlock(sys);
+    return body;
+  });
+  if (!sound)
+    return serve_error(sf_over_limit, "the motion failed at this time", "a time nearer the start time");
+  return a;
+}
+
+serve_answer h_bodies(serve_server& s, const request& req) {
+  return system_answer(s, req, [](univ_rec& univ, sysrec* sys) {
+    return answer_bodies_json(answer_bodies(univ, sys));
+  });
+}
+
+serve_answer h_report(serve_server& s, const request& req) {
+  return system_answer(s, req, [](univ_rec& univ, sysrec* sys) {
+    univ.cursys = sys;
+    return answer_report_json(univ, *sys);
+  });
+}
+
+serve_answer sector_answer(serve_server& s, const request& req, bool children) {
+  std::string text;
+  serve_answer a;
+  if (!path_text(req, 1, &text, &a)) return a;
+  pool_run(s.pool, false, [&](serve_worker& w) {
+    qtrnode* node = qtr_find_text(w.univ, text);
+    if (!node) {
+      a = no_node(text);
+      return;
+    }
+    pool_touch(w, node);
+    a = serve_ok(children ? answer_children_json(node, w.univ.curgal) : answer_sector_json(*node));
+  });
+  return a;
+}
+
+serve_answer h_sector(serve_server& s, const request& req) { return sector_answer(s, req, false); }
+serve_answer h_children(serve_server& s, const request& req) { return sector_answer(s, req, true); }
+
+serve_answer h_near(serve_server& s, const request& req) {
+  double radius = near_default_radius;
+  world_filter filter;
+  int64_t limit = 0;
+  if (const std::string* text = param(req, "radius")) {
+    const std::optional<double> v = param_finite(*text);
+    if (!v || *v <= 0) return bad("radius", "a finite number of light years above 0, at most 50");
+    if (*v > serve_max_near_radius)
+      return serve_error(sf_over_limit, "radius over the server's limit of 50 light years",
+                         "ask for 50 light years or less (kesh-cli near goes to 1000)");
+    radius = *v;
+  }
+  for (auto [name, flag] : {std::pair{"habitable", &filter.habitable}, std::pair{"life", &filter.life}}) {
+    const std::string* text = param(req, name);
+    if (!text) continue;
+    const std::optional<bool> v = param_switch(*text);
+    if (!v) return bad(name, "true or false");
+    *flag = *v;
+  }
+  if (const std::string* text = param(req, "type")) {
+    filter.typ = param_text_ok(*text) ? world_type_named(*text) : uint8_t{0};
+    if (!filter.typ) return bad("type", "a world type name such as Terran, Ocean, Gas Giant");
+  }
+  if (const std::string* text = param(req, "star")) {
+    if (!param_text_ok(*text) || !star_class_parse(*text, &filter.star_letter, &filter.star_digit))
+      return bad("star", "a spectral letter O, B, A, F, G, K or M with an optional digit");
+  }
+  if (const std::string* text = param(req, "limit")) {
+    const std::optional<int64_t> v = param_whole(*text, 1, serve_max_near_limit);
+    if (!v) return bad("limit", "a whole number from 1 to 1000000");
+    limit = *v;
+  }
+  std::string code;
+  serve_answer a;
+  if (!path_text(req, 1, &code, &a)) return a;
+  pool_run(s.pool, radius > serve_slow_radius, [&](serve_worker& w) {
+    sysrec* from = startup_find(w.univ, code);
+    if (!from) {
+      a = no_system(w.univ, code);
+      return;
+    }
+    pool_touch(w, from->node);
+    const std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit);
+    a = serve_ok(answer_near_json(*from, radius, world_filter_set(filter), items));
+  });
+  return a;
+}
+
+serve_answer h_route(serve_server& s, const request& req) {
+  std::string ends[2];
+  const char* names[2] = {"from", "to"};
+  for (int32_t i = 0; i < 2; ++i) {
+    const std::string* text = param(req, names[i]);
+    if (!text || text->empty() || !param_text_ok(*text)) return bad(names[i], "a system code");
+    ends[i] = *text;
+  }
+  const std::string* jump_text = param(req, "jump");
+  const std::optional<double> jump = jump_text ? param_finite(*jump_text) : std::nullopt;
+  if (!jump || !route_jump_ok(*jump)) return bad("jump", "a finite number of light years in (0, 100]");
+  serve_answer a;
+  pool_run(s.pool, true, [&](serve_worker& w) {
+    sysrec* sys[2];
+    for (int32_t i = 0; i < 2; ++i) {
+      sys[i] = startup_find(w.univ, ends[i]);
+      if (!sys[i]) {
+        a = no_system(w.univ, ends[i]);
+        return;
+      }
+      pool_touch(w, sys[i]->node);
+    }
+    const route_result r = route_find(w.univ.curgal, sys[0], sys[1], *jump, serve_route_bound);
+    if (r.end == re_found) a = serve_ok(answer_route_json(*jump, r));
+    else if (r.end == re_unreachable)
+      a = serve_error(sf_nothing, "no route: every system reachable in such jumps was explored",
+                      "a longer jump");
+    else
+      a = serve_error(sf_over_limit, "no route within the server's bound of 400000 systems looked at",
+                      "a longer jump, nearer ends, or kesh-cli route (bound 4000000)");
+  });
+  return a;
+}
+
+serve_answer h_lookup(serve_server& s, const request& req) {
+  const std::string* q = param(req, "q");
+  if (!q || q->empty() || !param_text_ok(*q)) return bad("q", "a system code as typed");
+  serve_answer a;
+  pool_run(s.pool, false, [&](serve_worker& w) {
+    cli_json j;
+    j["query"] = *q;
+    // The system the text reads as (its own code), and the systems a
+    // slightly different text would name.
+    sysrec* sys = startup_find(w.univ, *q);
+    if (sys) pool_touch(w, sys->node);
+    j["code"] = sys ? cli_json(sys->name) : cli_json(nullptr);
+    cli_json list = cli_json::array();
+    for (const sys_suggestion& o : sys_suggest(w.univ, *q)) list.push_back({{"code", o.code}, {"why", o.why}});
+    j["suggestions"] = std::move(list);
+    a = serve_ok(j.dump() + "\n");
+  });
+  return a;
+}
+
+// A map of a kind by the format its path ends in.
+serve_answer map_answer_of(serve_server& s, const request& req, map_kind kind) {
+  map_request r;
+  r.kind = kind;
+  const std::string ext = req.matches[req.matches.size() - 1];
+  r.fmt = ext == "svg" ? map_fmt_svg : map_fmt_png;
+  if (kind != map_kind_galaxy) {
+    serve_answer a;
+    if (!path_text(req, 1, &r.target, &a)) return a;
+  }
+  if (const std::string* text = param(req, "size")) {
+    const std::optional<int64_t> v = param_whole(*text, map_size_min, map_size_max);
+    if (!v) return bad("size", "a whole number of pixels from 480 to 4096");
+    r.size = static_cast<int32_t>(*v);
+  }
+  for (auto [name, value, max] : {std::tuple{"radius", &r.radius, map_near_max_radius},
+                                  std::tuple{"jump", &r.jump, map_near_max_jump}}) {
+    const std::string* text = param(req, name);
+    if (!text || kind != map_kind_near) continue;
+    const std::optional<double> v = param_finite(*text);
+    if (!v || *v <= 0 || *v > max)
+      return bad(name, std::string("a number of light years above 0, at most ") + (max == 25 ? "25" : "5"));
+    *value = *v;
+  }
+  serve_answer a;
+  pool_run(s.pool, true, [&](serve_worker& w) {
+    map_canvas c;
+    std::string missing;
+    map_answer_end end;
+    {
+      std::lock_guard<std::mutex> lock(s.draw);
+      end = map_answer(w.univ, c, r, &missing);
+    }
+    if (end == map_no_node) a = no_node(missing);
+    else if (end != map_drawn) a = no_system(w.univ, missing);
+    else a = serve_ok(mc_bytes(c), r.fmt == map_fmt_svg ? "image/svg+xml" : "image/png");
+  });
+  return a;
+}
+
+serve_answer h_map_galaxy(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_galaxy); }
+serve_answer h_map_sector(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_sector); }
+serve_answer h_map_near(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_near); }
+
+serve_answer h_tile(serve_server& s, const request& req) {
+  const std::optional<int64_t> z = param_whole(req.matches[1], 0, 1000000);
+  const std::optional<int64_t> x = param_whole(req.matches[2], 0, int64_t{1} << 40);
+  const std::optional<int64_t> y = param_whole(req.matches[3], 0, int64_t{1} << 40);
+  if (!z) return bad("z", "a whole zoom level from 0 to 14");
+  if (*z > map_tile_max_zoom)
+    return serve_error(sf_over_limit, "zoom over the limit of 14", "zoom levels 0 to 14 (2 light years a tile)");
+  if (!x || !y || !map_tile_ok(int32_t(*z), int32_t(*x), int32_t(*y)))
+    return bad(!x || *x >= (int64_t{1} << *z) ? "x" : "y", "a whole number from 0 to 2^z - 1");
+  serve_answer a;
+  const int32_t tz = static_cast<int32_t>(*z), tx = static_cast<int32_t>(*x), ty = static_cast<int32_t>(*y);
+  pool_run(s.pool, false, [&](serve_worker& w) {
+    const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, tz, tx, ty);
+    const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, tz, tx, ty);
+    for (const map_tile_sys& t : systems) pool_touch(w, t.node);
+    map_canvas c;
+    {
+      std::lock_guard<std::mutex> lock(s.draw);
+      mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
+      map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
+    }
+    a = serve_ok(mc_bytes(c), "image/png");
+  });
+  return a;
+}
+
+serve_answer h_openapi(serve_server&, const request&) { return serve_ok(serve_openapi_json()); }
+
+// The catalogue streamed as it is made: cat_run on the connection's thread,
+// in universes of its own, each group's lines written to the connection.
+void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
+  auto fail = [&](const serve_answer& a) {
+    res.status = a.status;
+    res.set_content(a.body, a.type.c_str());
+  };
+  const std::string node = req.matches[1];
+  if (!param_text_ok(node)) return fail(bad("node", "printable UTF-8 of at most 256 bytes"));
+  int32_t depth = 0;
+  if (const std::string* text = param(req, "depth")) {
+    const std::optional<int64_t> v = param_whole(*text, 0, cat_max_depth);
+    if (!v) return fail(bad("depth", "a whole number of levels from 0 to 12"));
+    if (*v > serve_max_catalogue_depth)
+      return fail(serve_error(sf_too_large, "catalogue over the server's limit of 2 levels",
+                              "depth 0 to 2, or kesh-cli catalogue for larger regions"));
+    depth = static_cast<int32_t>(*v);
+  }
+  bool csv = false;
+  if (const std::string* text = param(req, "format")) {
+    if (*text != "jsonl" && *text != "csv") return fail(bad("format", "jsonl or csv"));
+    csv = *text == "csv";
+  }
+  cat_options opt;
+  opt.univ_seed = startup_univ_seed;
+  opt.galaxy = startup_galaxy;
+  opt.jobs = 1;
+  opt.bodies = csv;
+  if (cat_node_name(opt, node).empty()) return fail(no_node(node));
+  if (s.catalogues.fetch_add(1) >= s.catalogue_max) {
+    s.catalogues.fetch_sub(1);
+    res.set_header("Retry-After", "5");
+    return fail(serve_error(sf_busy, "every catalogue stream is taken", "retry when one has ended"));
+  }
+  res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+  res.set_header("X-Kesh-Limit", "depth <= 2");
+  res.set_chunked_content_provider(csv ? "text/csv" : "application/x-ndjson",
+      [node, depth, opt, csv](size_t, httplib::DataSink& sink) {
+        struct stream {
+          httplib::DataSink* sink;
+          bool csv;
+        } st{&sink, csv};
+        if (csv) {
+          const std::string head = cat_csv_header(ct_systems);
+          if (!sink.write(head.data(), head.size())) return false;
+        }
+        cat_sink cs{&st, [](void* ctx, const cat_group& g) {
+                      auto* st = static_cast<stream*>(ctx);
+                      std::string text;
+                      std::vector<cat_row> rows[3];
+                      for (const cat_system& sys : g.systems) {
+                        if (st->csv) {
+                          for (std::vector<cat_row>& r : rows) r.clear();
+                          cat_system_rows(sys, rows);
+                          text += cat_csv_line(rows[ct_systems][0]);
+                        } else {
+                          text += sys.json + "\n";
+                        }
+                      }
+                      return text.empty() || st->sink->write(text.data(), text.size());
+                    }};
+        cat_run(node, depth, opt, &cs);
+        sink.done();
+        return true;
+      },
+      [&s](bool) { s.catalogues.fetch_sub(1); });
+}
+
+}  // namespace
+
+void serve_routes(httplib::Server& http, serve_server& s) {
+  const std::string v1 = "/api/v1/";
+  const std::string code = "([^/]+)";
+  http.Get(v1 + "openapi.json", wrap(s, h_openapi));
+  http.Get(v1 + "system/" + code, wrap(s, h_system));
+  http.Get(v1 + "objects/" + code, wrap(s, h_objects));
+  http.Get(v1 + "bodies/" + code, wrap(s, h_bodies));
+  http.Get(v1 + "report/" + code, wrap(s, h_report));
+  http.Get(v1 + "sector/" + code, wrap(s, h_sector));
+  http.Get(v1 + "sector/" + code + "/children", wrap(s, h_children));
+  http.Get(v1 + "near/" + code, wrap(s, h_near));
+  http.Get(v1 + "route", wrap(s, h_route));
+  http.Get(v1 + "lookup", wrap(s, h_lookup));
+  http.Get(v1 + "map/galaxy\\.(svg|png)", wrap(s, h_map_galaxy));
+  http.Get(v1 + "map/sector/([^/]+)\\.(svg|png)", wrap(s, h_map_sector));
+  http.Get(v1 + "map/near/([^/]+)\\.(svg|png)", wrap(s, h_map_near));
+  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile));
+  http.Get(v1 + "catalogue/" + code, [&s](const request& req, httplib::Response& res) { h_catalogue(s, req, res); });
+}

@@ -1,0 +1,283 @@
+"""kesh-cli serve: every endpoint equals kesh-cli, bad input gets its status,
+workers do not change answers, SIGTERM finishes what is in flight."""
+import concurrent.futures
+import json
+import random
+import re
+import socket
+import subprocess
+import threading
+
+import pytest
+
+from conftest import CLI, Server, cli
+
+CODE = "2Abcqc3BOx42"
+OTHER = "2AbcqdZBGx14"
+
+JSON_CASES = [
+    ("/api/v1/system/" + CODE, ["system", CODE, "--json"]),
+    ("/api/v1/system/" + OTHER, ["system", OTHER, "--json"]),
+    ("/api/v1/objects/" + CODE, ["objects", CODE, "--json"]),
+    ("/api/v1/objects/" + OTHER + "?time=1000.5", ["objects", OTHER, "--json", "--time", "1000.5"]),
+    ("/api/v1/bodies/" + CODE, ["bodies", CODE, "--json"]),
+    ("/api/v1/report/" + OTHER, ["report", OTHER, "--json"]),
+    ("/api/v1/sector/2Abc", ["sector", "2Abc", "--json"]),
+    ("/api/v1/sector/2Abcqc3BO/children", ["sector", "2Abcqc3BO", "--children", "--json"]),
+    ("/api/v1/near/" + CODE + "?radius=4", ["near", CODE, "--radius", "4", "--json"]),
+    ("/api/v1/near/" + CODE + "?radius=12&habitable=true&limit=5",
+     ["near", CODE, "--radius", "12", "--habitable", "--limit", "5", "--json"]),
+    ("/api/v1/near/" + CODE + "?radius=8&type=ocean&star=K&life=false",
+     ["near", CODE, "--radius", "8", "--type", "ocean", "--star", "K", "--json"]),
+    ("/api/v1/route?from=%s&to=%s&jump=3" % (CODE, OTHER), ["route", CODE, OTHER, "--jump", "3", "--json"]),
+]
+
+
+@pytest.mark.parametrize("path,args", JSON_CASES)
+def test_json_answers_equal_kesh_cli(server, path, args):
+    status, headers, body = server.get(path)
+    assert status == 200, body
+    assert headers["Content-Type"].startswith("application/json")
+    assert body == cli(*args)
+
+
+@pytest.mark.parametrize("path,args", [
+    ("/api/v1/map/galaxy.png?size=480", ["map", "galaxy", "--size", "480"]),
+    ("/api/v1/map/galaxy.svg", ["map", "galaxy"]),
+    ("/api/v1/map/sector/2Abc.png", ["map", "sector", "2Abc"]),
+    ("/api/v1/map/near/%s.png?radius=6&jump=3&size=600" % CODE,
+     ["map", "near", CODE, "--radius", "6", "--jump", "3", "--size", "600"]),
+    ("/api/v1/map/near/%s.svg" % CODE, ["map", "near", CODE]),
+])
+def test_maps_equal_kesh_cli_files(server, tmp_path, path, args):
+    status, headers, body = server.get(path)
+    assert status == 200, body
+    out = tmp_path / ("map." + path.split("?")[0].rsplit(".", 1)[1])
+    cli(*args, "--out", str(out))
+    assert body == out.read_bytes()  # the same PNG bytes: the same pixels
+
+
+def test_catalogue_streams_equal_kesh_cli(server, tmp_path):
+    cli("catalogue", "2Abcqc3BO", "--depth", "1", "--format", "jsonl", "--out", str(tmp_path / "c.jsonl"), "--quiet")
+    status, headers, body = server.get("/api/v1/catalogue/2Abcqc3BO?depth=1")
+    assert status == 200 and headers["Transfer-Encoding"] == "chunked"
+    assert body == (tmp_path / "c.jsonl").read_bytes()
+    cli("catalogue", "2Abcqc3BO", "--depth", "1", "--format", "csv", "--out", str(tmp_path / "csv"), "--quiet")
+    status, _, body = server.get("/api/v1/catalogue/2Abcqc3BO?depth=1&format=csv")
+    assert status == 200 and body == (tmp_path / "csv" / "systems.csv").read_bytes()
+
+
+def test_tiles_are_png_of_256_pixels_at_every_zoom(server):
+    for z, x, y in [(0, 0, 0), (3, 4, 5), (8, 125, 187), (12, 2000, 3000), (14, 8000, 12000)]:
+        status, headers, body = server.get("/api/v1/tiles/%d/%d/%d.png" % (z, x, y))
+        assert status == 200 and headers["Content-Type"] == "image/png"
+        assert body[:8] == b"\x89PNG\r\n\x1a\n"
+        assert int.from_bytes(body[16:20], "big") == 256 and int.from_bytes(body[20:24], "big") == 256
+
+
+def test_lookup_answers_the_own_code_or_suggestions(server):
+    def lookup(q):
+        status, _, body = server.get("/api/v1/lookup?q=" + q)
+        assert status == 200
+        return json.loads(body)
+    assert lookup(CODE) == {"query": CODE, "code": CODE, "suggestions": []}
+    cases = [  # typed, the code it reads as (None: no system), a code it should suggest, why
+        ("2Abcqc3BOx4O", "2Abcqc3BOx4", "2Abcqc3BOx40", "O and 0"),  # the index read up to the letter
+        ("2Abcqc3Box42", "2Abcqc3Bmx42", CODE, "case"),  # a path letter read in another form
+        ("2abcqc3BOx42", None, CODE, "case"),
+        ("2Abcqc3BO", None, None, "node"),
+    ]
+    for typed, reads, want, why in cases:
+        got = lookup(typed)
+        assert got["code"] == reads, typed
+        assert any(s["why"] == why and (want is None or s["code"] == want) for s in got["suggestions"]), got
+    status, _, body = server.get("/api/v1/system/2abcqc3BOx42")
+    assert status == 404 and CODE in json.loads(body)["hint"]
+
+
+def raw(server, data):
+    """The status line's code of a request sent as bytes."""
+    with socket.create_connection(("127.0.0.1", server.port), timeout=30) as s:
+        s.sendall(data)
+        reply = b""
+        while b"\r\n" not in reply:
+            chunk = s.recv(4096)
+            if not chunk:
+                break
+            reply += chunk
+    m = re.match(rb"HTTP/1\.[01] (\d+)", reply)
+    return int(m.group(1)) if m else None
+
+
+BAD = [  # path, status
+    ("/api/v1/system/nosuchcode", 404),
+    ("/api/v1/system/2Abcqc3BOx999999999999", 404),
+    ("/api/v1/system/%FF%FE", 400),
+    ("/api/v1/system/..%2f..%2fetc%2fpasswd", 404),
+    ("/api/v1/system/" + "A" * 300, 400),
+    ("/api/v1/objects/%s?time=nan" % CODE, 400),
+    ("/api/v1/objects/%s?time=" % CODE, 400),
+    ("/api/v1/objects/%s?time=1e999" % CODE, 400),
+    ("/api/v1/sector/%s" % "Z" * 2, 404),
+    ("/api/v1/sector/..%2f/children", 404),
+    ("/api/v1/near/%s?radius=-1" % CODE, 400),
+    ("/api/v1/near/%s?radius=" % CODE, 400),
+    ("/api/v1/near/%s?radius=NaN" % CODE, 400),
+    ("/api/v1/near/%s?radius=51" % CODE, 422),
+    ("/api/v1/near/%s?radius=1e300" % CODE, 422),
+    ("/api/v1/near/%s?habitable=yes" % CODE, 400),
+    ("/api/v1/near/%s?life=" % CODE, 400),
+    ("/api/v1/near/%s?type=Unobtainium" % CODE, 400),
+    ("/api/v1/near/%s?star=Q" % CODE, 400),
+    ("/api/v1/near/%s?limit=0" % CODE, 400),
+    ("/api/v1/near/%s?limit=99999999999999999999" % CODE, 400),
+    ("/api/v1/route?from=%s&to=%s" % (CODE, OTHER), 400),
+    ("/api/v1/route?from=%s&to=%s&jump=0" % (CODE, OTHER), 400),
+    ("/api/v1/route?from=%s&to=%s&jump=101" % (CODE, OTHER), 400),
+    ("/api/v1/route?from=&to=%s&jump=2" % OTHER, 400),
+    ("/api/v1/route?from=nosuch&to=%s&jump=2" % OTHER, 404),
+    ("/api/v1/route?from=%s&to=2AbcqYdBux39&jump=0.05" % CODE, 404),
+    ("/api/v1/lookup?q=", 400),
+    ("/api/v1/lookup?q=%C0%AF", 400),
+    ("/api/v1/map/galaxy.png?size=100", 400),
+    ("/api/v1/map/galaxy.png?size=-800", 400),
+    ("/api/v1/map/galaxy.gif", 404),
+    ("/api/v1/map/near/%s.png?radius=26" % CODE, 400),
+    ("/api/v1/map/near/%s.png?jump=nan" % CODE, 400),
+    ("/api/v1/map/sector/nosuch.svg", 404),
+    ("/api/v1/tiles/15/0/0.png", 422),
+    ("/api/v1/tiles/2/4/0.png", 400),
+    ("/api/v1/tiles/2/0/-1.png", 400),
+    ("/api/v1/tiles/a/0/0.png", 400),
+    ("/api/v1/catalogue/2Abc?depth=3", 413),
+    ("/api/v1/catalogue/2Abc?depth=13", 400),
+    ("/api/v1/catalogue/2Abc?depth=-1", 400),
+    ("/api/v1/catalogue/2Abc?format=sqlite", 400),
+    ("/api/v1/catalogue/nosuch", 404),
+    ("/api/v1/../../etc/passwd", 404),
+    ("/api/v2/system/" + CODE, 404),
+]
+
+
+@pytest.mark.parametrize("path,status", BAD)
+def test_bad_input_gets_its_status_as_json(server, path, status):
+    got, headers, body = server.get(path)
+    assert got == status, body
+    doc = json.loads(body)
+    assert set(doc) == {"error", "hint"} and doc["error"] and doc["hint"]
+
+
+def test_wrong_method_long_url_and_headers_are_refused(server):
+    for method in ["POST", "PUT", "DELETE", "PATCH"]:
+        assert raw(server, b"%s /api/v1/system/%s HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"
+                   % (method.encode(), CODE.encode())) == 405
+    assert raw(server, b"GET /api/v1/system/" + b"A" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n") == 414
+    status = raw(server, b"GET /api/v1/system/%s HTTP/1.1\r\nHost: x\r\nX-Big: %s\r\n\r\n"
+                 % (CODE.encode(), b"b" * 9000))
+    assert status in (400, 431, None)  # refused or the connection closed, never answered
+    status = raw(server, b"GET /api/v1/lookup?q=\xff\xfe HTTP/1.1\r\nHost: x\r\n\r\n")
+    assert status == 400
+    assert server.get("/api/v1/system/" + CODE)[0] == 200  # still serving
+
+
+def test_answers_carry_etag_and_never_change(server):
+    status, headers, body = server.get("/api/v1/system/" + OTHER)
+    assert "immutable" in headers["Cache-Control"]
+    status, _, again = server.get("/api/v1/system/" + OTHER, {"If-None-Match": headers["ETag"]})
+    assert status == 304 and again == b""
+    status, headers, _ = server.get("/api/v1/system/nosuchcode")
+    assert status == 404 and "ETag" not in headers
+
+
+def test_openapi_names_every_endpoint(server):
+    status, _, body = server.get("/api/v1/openapi.json")
+    doc = json.loads(body)
+    assert doc["openapi"].startswith("3.")
+    for path in ["/system/{code}", "/objects/{code}", "/bodies/{code}", "/report/{code}", "/sector/{node}",
+                 "/sector/{node}/children", "/near/{code}", "/route", "/lookup", "/map/galaxy.{format}",
+                 "/map/sector/{node}.{format}", "/map/near/{code}.{format}", "/tiles/{z}/{x}/{y}.png",
+                 "/catalogue/{node}"]:
+        assert path in doc["paths"], path
+
+
+def test_access_log_has_one_line_per_request(server):
+    server.get("/api/v1/system/%s?log=probe" % CODE)
+    lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
+    assert len(lines) == 1
+    assert re.match(r'127\.0\.0\.1 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] '
+                    r'"GET /api/v1/system/\S+ HTTP/1\.1" 200 \d+ [\d.]+ ms$', lines[0]), lines[0]
+
+
+MIXED = [p for p, _ in JSON_CASES] + [
+    "/api/v1/tiles/13/4000/6000.png", "/api/v1/tiles/4/7/9.png", "/api/v1/map/sector/2Abcqc3BO.svg",
+    "/api/v1/lookup?q=2abcqc3BOx42", "/api/v1/system/2AbcqYdBux39", "/api/v1/sector/2Abcqc3/children",
+    "/api/v1/near/2AbcqYdBWx22?radius=5", "/api/v1/system/nosuchcode",
+]
+
+
+def test_two_workers_under_concurrent_requests_answer_as_one(tmp_path):
+    bodies = {}
+    for threads in (1, 2):
+        s = Server(threads, tmp_path / ("log%d" % threads))
+        try:
+            order = MIXED * 3
+            random.Random(threads).shuffle(order)
+            with concurrent.futures.ThreadPoolExecutor(8) as pool:
+                got = list(pool.map(lambda p: (p, s.get(p)), order))
+            for p, (status, _, body) in got:
+                assert bodies.setdefault((threads, p), (status, body)) == (status, body), p
+        finally:
+            assert s.stop() == 0
+    for p in MIXED:
+        assert bodies[(1, p)] == bodies[(2, p)], p
+
+
+def test_a_port_in_use_or_a_log_that_cannot_be_opened_is_refused(server, tmp_path):
+    for args in (["--port", str(server.port)], ["--port", "0", "--log", str(tmp_path / "no" / "log")]):
+        r = subprocess.run([CLI, "serve", *args], capture_output=True, text=True, timeout=30)
+        assert r.returncode == 1 and "kesh-cli: cannot" in r.stderr, r
+
+
+def test_sigterm_finishes_the_request_in_flight(tmp_path):
+    s = Server(2, tmp_path / "log")
+    result = {}
+    t = threading.Thread(target=lambda: result.update(r=s.get("/api/v1/near/%s?radius=30" % CODE)))
+    t.start()
+    import time
+    time.sleep(0.3)
+    assert s.stop() == 0
+    t.join(60)
+    status, _, body = result["r"]
+    assert status == 200 and body == cli("near", CODE, "--radius", "30", "--json")
+
+
+def walk_codes(server, count, seed):
+    """Codes of systems created deep in the tree, across the galaxy: random walks down the children."""
+    rng = random.Random(seed)
+    codes = []
+    while len(codes) < count:
+        node = "B0"
+        for _ in range(rng.randint(7, 11)):
+            kids = [c for c in json.loads(server.get("/api/v1/sector/%s/children" % node)[2])["children"]
+                    if c["syscnt"] > c["inhcnt"]]
+            if not kids:
+                break
+            node = rng.choice(kids)["name"]
+        codes += [s["name"] for s in json.loads(server.get("/api/v1/sector/" + node)[2])["systems"] if not s["inh"]]
+    return codes[:count]
+
+
+def test_memory_cap_gives_sectors_back_and_answers_stay_the_same(tmp_path):
+    s = Server(2, tmp_path / "log", ["--max-memory", "64"])
+    try:
+        codes = walk_codes(s, 1500, 3)
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            statuses = list(pool.map(lambda c: s.get("/api/v1/objects/" + c)[0], codes))
+        assert statuses == [200] * len(codes)
+        rss_kb = int(re.search(r"VmRSS:\s+(\d+)", open("/proc/%d/status" % s.proc.pid).read()).group(1))
+        assert rss_kb < 64 * 1024
+        # Systems whose subtrees were given back are made again, the same.
+        for c in codes[::150]:
+            assert s.get("/api/v1/system/" + c)[2] == cli("system", c, "--json"), c
+    finally:
+        assert s.stop() == 0
