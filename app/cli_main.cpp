@@ -253,8 +253,9 @@ cli_command add_map(CLI::App& app, cli_line& l) {
   cli_map_args* a = &l.map;
   auto common = [a](CLI::App* kind) {
     args_add_checked(
-        kind, "--out", [](const std::string& text) { return map_format_of(text) != map_fmt_none; },
-        "a file name ending in .png or .svg", {}, "File to write: NAME.png or NAME.svg")
+        kind, "--out", [](const std::string& text) { return text == "-" || map_format_of(text) != map_fmt_none; },
+        "a file name ending in .png or .svg, or - (SVG on standard output)", {},
+        "File to write: NAME.png or NAME.svg ('-': SVG on standard output)")
         ->type_name("FILE")
         ->required()
         ->each([a](const std::string& text) { a->out_file = text; });

@@ -3,6 +3,7 @@
 // statements; indexes and the meta rows at the end.
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -19,12 +20,13 @@ struct cat_sqlite {
 namespace {
 
 bool sql_failed(cat_sqlite* c, std::string* reason) {
+  const int last = errno;  // the failed call's, when SQLite kept none of its own
   const int code = sqlite3_extended_errcode(c->db);
   *reason = std::string("SQLite: ") + sqlite3_errmsg(c->db);
   if ((code & 0xff) == SQLITE_FULL) *reason += " (disk full)";
   // An I/O error says why through the system's error number (a file-size
   // limit gives "File too large").
-  const int sys = sqlite3_system_errno(c->db);
+  const int sys = sqlite3_system_errno(c->db) != 0 ? sqlite3_system_errno(c->db) : last;
   if ((code & 0xff) == SQLITE_IOERR && sys != 0) *reason += std::string(" (") + std::strerror(sys) + ")";
   return false;
 }

@@ -30,6 +30,6 @@ enum map_answer_end : int32_t {
 };
 
 // Checks the request and draws its map on `c`; on failure *missing holds
-// the code or node that names nothing. The drawing primitives are shared by
-// the whole process: one thread draws at a time.
+// the code or node that names nothing. Threads may draw at once, each on a
+// canvas and in a universe of its own.
 map_answer_end map_answer(univ_rec& univ, map_canvas& c, const map_request& r, std::string* missing);

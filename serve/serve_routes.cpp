@@ -333,11 +333,7 @@ serve_answer map_answer_of(serve_server& s, const request& req, map_kind kind) {
   pool_run(s.pool, true, [&](serve_worker& w) {
     map_canvas c;
     std::string missing;
-    map_answer_end end;
-    {
-      std::lock_guard<std::mutex> lock(s.draw);
-      end = map_answer(w.univ, c, r, &missing);
-    }
+    const map_answer_end end = map_answer(w.univ, c, r, &missing);
     if (end == map_no_node) a = no_node(missing);
     else if (end != map_drawn) a = no_system(w.univ, missing);
     else a = serve_ok(mc_bytes(c), r.fmt == map_fmt_svg ? "image/svg+xml" : "image/png");
@@ -365,11 +361,8 @@ serve_answer h_tile(serve_server& s, const request& req) {
     const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, tz, tx, ty);
     for (const map_tile_sys& t : systems) pool_touch(w, t.node);
     map_canvas c;
-    {
-      std::lock_guard<std::mutex> lock(s.draw);
-      mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
-      map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
-    }
+    mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
+    map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
     a = serve_ok(mc_bytes(c), "image/png");
   });
   return a;

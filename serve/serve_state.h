@@ -24,9 +24,6 @@ struct serve_server {
   serve_pool pool;
   serve_cache cache;
   int64_t cap_bytes = 0;  // resident memory past which new work is refused (503)
-  // The drawing primitives and the font are shared by the whole process: one
-  // map or tile is drawn at a time until drawing is thread-safe.
-  std::mutex draw;
   std::atomic<int32_t> catalogues{0};  // streams running
   int32_t catalogue_max = 1;
   std::mutex log_m;

@@ -123,7 +123,7 @@ done <<'LINES'
 2|map galxy --out x.png|kesh-cli: unknown map kind 'galxy'; did you mean 'galaxy'?|map
 2|map sector --out x.png|kesh-cli: map sector needs NODE|map sector
 2|map galaxy|kesh-cli: map galaxy needs --out FILE|map galaxy
-2|map galaxy --out x.gif|kesh-cli: --out needs a file name ending in .png or .svg, not 'x.gif'|map galaxy
+2|map galaxy --out x.gif|kesh-cli: --out needs a file name ending in .png or .svg, or - (SVG on standard output), not 'x.gif'|map galaxy
 2|near 2Abcqc3BOx42 --radious 5|kesh-cli: unknown option '--radious'; did you mean '--radius'?|near
 2|near --radious 5|kesh-cli: unknown option '--radious'; did you mean '--radius'?|near
 2|system 2Abcqc3BOx42 --jsno|kesh-cli: unknown option '--jsno'; did you mean '--json'?|system
