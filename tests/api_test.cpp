@@ -10,13 +10,13 @@
 
 namespace {
 
-struct universe_fixture : ::testing::Test {
+struct library_universe : ::testing::Test {
   kesh_universe* u = nullptr;
   void SetUp() override { ASSERT_EQ(kesh_open(&u), KESH_OK); }
   void TearDown() override { kesh_close(u); }
 };
 
-TEST_F(universe_fixture, SystemHoldsItsWorldsInJsonOrder) {
+TEST_F(library_universe, SystemHoldsItsWorldsInJsonOrder) {
   kesh_system* s = nullptr;
   ASSERT_EQ(kesh_system_get(u, "2Abcqc3BOx42", &s), KESH_OK);
   const kesh_system_info* in = kesh_system_info_of(s);
@@ -41,21 +41,20 @@ TEST_F(universe_fixture, SystemHoldsItsWorldsInJsonOrder) {
   kesh_system_free(s);
 }
 
-TEST_F(universe_fixture, FailuresGiveAStatusAndAMessage) {
+TEST_F(library_universe, FailuresGiveAStatusAndAMessage) {
   kesh_system* s = reinterpret_cast<kesh_system*>(1);
   struct {
     kesh_status got;
     kesh_status want;
     const char* message;
   } cases[] = {
-      {kesh_system_get(u, "2Abcqcx2", &s), KESH_NOT_FOUND, "no system for code '2Abcqcx2'"},
+      {kesh_system_get(u, "2Abcqc3BOx9999", &s), KESH_NOT_FOUND, "no system for code '2Abcqc3BOx9999'"},
       {kesh_system_get(u, nullptr, &s), KESH_BAD_ARGUMENT, "code is NULL"},
       {kesh_system_get(nullptr, "2Abcqc3BOx42", &s), KESH_BAD_ARGUMENT, "universe is NULL"},
       {kesh_open(nullptr), KESH_BAD_ARGUMENT, "out is NULL"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(c.got, c.want) << c.message;
-  }
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.message;
+  EXPECT_STREQ(kesh_last_error(), "out is NULL");  // the last failure's
   EXPECT_EQ(s, nullptr);  // cleared on failure
   kesh_near_list* l = nullptr;
   EXPECT_EQ(kesh_near(u, "2Abcqc3BOx42", 0, nullptr, 0, &l), KESH_BAD_ARGUMENT);
@@ -75,7 +74,7 @@ TEST_F(universe_fixture, FailuresGiveAStatusAndAMessage) {
   EXPECT_NE(std::string(kesh_last_error()).find("no route"), std::string::npos);
 }
 
-TEST_F(universe_fixture, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
+TEST_F(library_universe, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
   kesh_region* r = nullptr;
   ASSERT_EQ(kesh_region_open(u, "2Abcqc3BO", 0, 2, &r), KESH_OK);
   int32_t count = 0;
@@ -99,7 +98,7 @@ TEST_F(universe_fixture, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
     }
     kesh_region_close(r);
   }
-  EXPECT_EQ(kesh_region_open(u, "zz", 0, 1, &r), KESH_NOT_FOUND);
+  EXPECT_EQ(kesh_region_open(u, "x", 0, 1, &r), KESH_NOT_FOUND);
   EXPECT_EQ(kesh_region_open(u, "B0", 13, 1, &r), KESH_BAD_ARGUMENT);
 }
 
