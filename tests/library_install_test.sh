@@ -30,8 +30,8 @@ grep -q "^  Una: " "$work/example.out" || fail "example: no planet Una"
 grep -q "systems with habitable worlds within 20 ly" "$work/example.out" || fail "example: no near list"
 # A code that names nothing: the message of kesh_last_error, a failure.
 rc=0
-LD_LIBRARY_PATH="$lib" "$work/example/kesh_example" 2Abcqcx2 2>"$work/err.txt" >/dev/null || rc=$?
-[ "$rc" -eq 1 ] && grep -q "no system for code '2Abcqcx2'" "$work/err.txt" || fail "example with a bad code: rc $rc"
+LD_LIBRARY_PATH="$lib" "$work/example/kesh_example" 2Abcqc3BOx9999 2>"$work/err.txt" >/dev/null || rc=$?
+[ "$rc" -eq 1 ] && grep -q "no system for code '2Abcqc3BOx9999'" "$work/err.txt" || fail "example with a bad code: rc $rc"
 
 # pkg-config, the prefix found from the file's place.
 if command -v pkg-config >/dev/null; then
