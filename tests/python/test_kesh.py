@@ -98,8 +98,8 @@ def test_frames_equal_the_sqlite_catalogue(cli, tmp_path):
         assert len(rows) > 0 and sorted(cells(frame), key=lambda r: r[:width]) == rows, name
     assert f.systems["code"].is_unique
     assert str(f.bodies["plnidx"].dtype) == "Int64" and f.bodies["mass"].dtype == "float64"
-    empty = kesh.frames("2Abcqc3BO", 0, universe=kesh.Universe())
-    assert list(empty.bodies.columns) == list(f.bodies.columns)
+    empty = kesh.frames("B0B0B0", 0, universe=kesh.Universe())  # a region without systems
+    assert len(empty.systems) == 0 and list(empty.bodies.columns) == list(f.bodies.columns)
 
 
 def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
