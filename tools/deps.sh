@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what kesh needs from Debian's packages: what builds and runs the
 # programs, and with --test also what the tests, benchmarks and fuzzing use
-# (GoogleTest, Google Benchmark, clang, Xvfb, ImageMagick, OpenMPI, rsvg).
+# (GoogleTest, Google Benchmark, clang, Xvfb, ImageMagick, OpenMPI, rsvg,
+# and what builds and tests the Python module: its headers, pybind11, pandas, pytest).
 # Packages already installed are not asked for again.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -11,7 +12,8 @@ build=(build-essential cmake pkg-config
 tests=(googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils xauth python3
-  openmpi-bin libopenmpi-dev librsvg2-bin sqlite3 wrk python3-pytest)
+  openmpi-bin libopenmpi-dev librsvg2-bin sqlite3 wrk
+  python3-dev pybind11-dev python3-pandas python3-pytest)
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;

@@ -1,0 +1,177 @@
+# Type stubs of the kesh module (the compiled kesh._kesh and kesh/__init__.py).
+from typing import Iterator, List, NamedTuple, Optional, Tuple
+
+import pandas
+
+__version__: str
+START_TIME: float
+TABLES: Tuple[str, str, str]
+
+Vec3 = Tuple[float, float, float]
+
+class NoRouteError(LookupError): ...
+
+class Star:
+    position: int
+    kind: int
+    kind_name: str
+    digit: int
+    class_name: str
+    type_name: str
+    mass: float
+    lum: float
+    efflum: float
+    zin: int
+    zmid: int
+    zout: int
+    sep: int
+    npln: int
+    mass_kg: float
+    luminosity_w: float
+    zone_in_m: float
+    zone_mid_m: float
+    zone_out_m: float
+    sep_m: float
+
+class World:
+    kind: str
+    planet: int
+    moon: int
+    name: str
+    display_name: Optional[str]
+    typ: int
+    type_name: str
+    stno: int
+    diam: int
+    dens: int
+    ml: int
+    mass: float
+    grav: float
+    vesc: float
+    atmret: float
+    comp: int
+    comp_name: str
+    atmcls: int
+    atm_name: str
+    orbm: float
+    orbit: int
+    orbk: int
+    press: float
+    flags: int
+    wkind: int
+    water_name: str
+    water: int
+    ice: int
+    cloud: int
+    albedo: int
+    temp: int
+    tilt: int
+    incl: int
+    ecc: int
+    argp: int
+    node: int
+    rot: int
+    mineral: List[int]
+    seed: int
+    life: int
+    unusual: List[int]
+    belt_width_au: float
+    diameter_m: float
+    density_kg_m3: float
+    mass_kg: float
+    gravity_m_s2: float
+    escape_velocity_m_s: float
+    pressure_pa: float
+    temperature_k: float
+    orbit_m: float
+    rotation_s: float
+    eccentricity: float
+    moons: List["World"]
+
+class System:
+    code: str
+    node: str
+    index: int
+    id: int
+    pos: Vec3
+    pos_ly: Vec3
+    nstars: int
+    lifecls: int
+    plncnt: int
+    pmcnt: int
+    bodycnt: int
+    starcnt: int
+    stars: List[Star]
+    planets: List[World]
+    json: str
+    def to_dict(self) -> dict: ...
+
+class Neighbour:
+    code: str
+    distance: float
+    pos: Vec3
+    nstars: int
+    primary: int
+    worlds: List[str]
+
+class Stop:
+    code: str
+    jump: float
+    total: float
+
+class SectorEntry:
+    index: int
+    code: str
+    id: int
+    pos: Vec3
+    inherited: bool
+    nstars: int
+    kinds: List[int]
+    digits: List[int]
+
+class Sector:
+    name: str
+    lv: int
+    seed: int
+    centre: Vec3
+    size: float
+    inhcnt: int
+    syscnt: int
+    systems: List[SectorEntry]
+
+class Body:
+    index: int
+    kind: int
+    name: str
+    parent: int
+    mass: float
+    radius: float
+    pos: Vec3
+    vel: Vec3
+    period: float
+
+class Region(Iterator[System]):
+    digest: str
+    def __iter__(self) -> "Region": ...
+    def __next__(self) -> System: ...
+    def close(self) -> None: ...
+    def __enter__(self) -> "Region": ...
+    def __exit__(self, *args: object) -> None: ...
+
+class Universe:
+    def __init__(self) -> None: ...
+    def system(self, code: str) -> System: ...
+    def near(self, code: str, radius: float = 10.0, *, habitable: bool = False, life: bool = False,
+             type: Optional[int] = None, star: Optional[str] = None, limit: int = 0) -> List[Neighbour]: ...
+    def route(self, start: str, target: str, jump: float, *, max_looked: int = 0) -> List[Stop]: ...
+    def sector(self, node: str) -> Sector: ...
+    def objects(self, code: str, time: Optional[float] = None) -> List[Body]: ...
+    def catalogue(self, node: str, depth: int = 0, *, jobs: int = 1) -> Region: ...
+
+class Frames(NamedTuple):
+    systems: pandas.DataFrame
+    stars: pandas.DataFrame
+    bodies: pandas.DataFrame
+
+def frames(node: str, depth: int = 0, *, jobs: int = 1, universe: Optional[Universe] = None,
+           chunk: int = 4096) -> Frames: ...

@@ -1,0 +1,105 @@
+// The C interface: the same text as the JSON of the catalogue stage, every
+// failure a status with a message of its own thread, regions that end or
+// are left early without hanging.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "kesh/kesh.h"
+
+namespace {
+
+struct library_universe : ::testing::Test {
+  kesh_universe* u = nullptr;
+  void SetUp() override { ASSERT_EQ(kesh_open(&u), KESH_OK); }
+  void TearDown() override { kesh_close(u); }
+};
+
+TEST_F(library_universe, SystemHoldsItsWorldsInJsonOrder) {
+  kesh_system* s = nullptr;
+  ASSERT_EQ(kesh_system_get(u, "2Abcqc3BOx42", &s), KESH_OK);
+  const kesh_system_info* in = kesh_system_info_of(s);
+  EXPECT_STREQ(in->code, "2Abcqc3BOx42");
+  EXPECT_STREQ(in->node, "2Abcqc3BO");
+  int32_t np = 0, nm = 0, ns = 0;
+  const kesh_world* p = kesh_system_planets(s, &np);
+  const kesh_world* m = kesh_system_moons(s, &nm);
+  kesh_system_stars(s, &ns);
+  EXPECT_EQ(ns, in->nstars);
+  EXPECT_EQ(np + nm, in->pmcnt);
+  ASSERT_EQ(np, 2);
+  EXPECT_STREQ(p[0].display_name, "Una");
+  EXPECT_EQ(p[1].first_moon, 0);
+  EXPECT_EQ(p[1].nmoons, nm);
+  EXPECT_STREQ(m[0].display_name, "Dua Una");
+  EXPECT_EQ(m[5].display_name, nullptr);  // a ring has no display name
+  EXPECT_EQ(m[5].planet, 1);
+  EXPECT_EQ(m[5].moon, 6);
+  const std::string json = kesh_system_json(s);
+  EXPECT_EQ(json.rfind("{\"name\":\"2Abcqc3BOx42\"", 0), 0u);
+  kesh_system_free(s);
+}
+
+TEST_F(library_universe, FailuresGiveAStatusAndAMessage) {
+  kesh_system* s = reinterpret_cast<kesh_system*>(1);
+  struct {
+    kesh_status got;
+    kesh_status want;
+    const char* message;
+  } cases[] = {
+      {kesh_system_get(u, "2Abcqc3BOx9999", &s), KESH_NOT_FOUND, "no system for code '2Abcqc3BOx9999'"},
+      {kesh_system_get(u, nullptr, &s), KESH_BAD_ARGUMENT, "code is NULL"},
+      {kesh_system_get(nullptr, "2Abcqc3BOx42", &s), KESH_BAD_ARGUMENT, "universe is NULL"},
+      {kesh_open(nullptr), KESH_BAD_ARGUMENT, "out is NULL"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.message;
+  EXPECT_STREQ(kesh_last_error(), "out is NULL");  // the last failure's
+  EXPECT_EQ(s, nullptr);  // cleared on failure
+  kesh_near_list* l = nullptr;
+  EXPECT_EQ(kesh_near(u, "2Abcqc3BOx42", 0, nullptr, 0, &l), KESH_BAD_ARGUMENT);
+  EXPECT_NE(std::string(kesh_last_error()).find("radius"), std::string::npos);
+  kesh_route* r = nullptr;
+  EXPECT_EQ(kesh_route_find(u, "2Abcqc3BOx42", "2AbcqdZBGx14", 0.01, 0, &r), KESH_NO_ROUTE);
+  EXPECT_EQ(r, nullptr);
+  // The message is the calling thread's own.
+  std::string other;
+  std::thread t([&] {
+    kesh_system* s2 = nullptr;
+    kesh_system_get(u, "nothing", &s2);
+    other = kesh_last_error();
+  });
+  t.join();
+  EXPECT_EQ(other, "no system for code 'nothing'");
+  EXPECT_NE(std::string(kesh_last_error()).find("no route"), std::string::npos);
+}
+
+TEST_F(library_universe, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
+  kesh_region* r = nullptr;
+  ASSERT_EQ(kesh_region_open(u, "2Abcqc3BO", 0, 2, &r), KESH_OK);
+  int32_t count = 0;
+  for (;;) {
+    kesh_system* s = nullptr;
+    ASSERT_EQ(kesh_region_next(r, &s), KESH_OK);
+    if (!s) break;
+    ++count;
+    kesh_system_free(s);
+  }
+  EXPECT_GT(count, 0);
+  EXPECT_EQ(std::string(kesh_region_digest(r)).size(), 64u);
+  kesh_region_close(r);
+
+  for (int32_t taken : {0, 1, 5}) {  // the whole galaxy, left after a few
+    ASSERT_EQ(kesh_region_open(u, "B0", 12, 2, &r), KESH_OK);
+    for (int32_t i = 0; i < taken; ++i) {
+      kesh_system* s = nullptr;
+      ASSERT_EQ(kesh_region_next(r, &s), KESH_OK);
+      kesh_system_free(s);
+    }
+    kesh_region_close(r);
+  }
+  EXPECT_EQ(kesh_region_open(u, "x", 0, 1, &r), KESH_NOT_FOUND);
+  EXPECT_EQ(kesh_region_open(u, "B0", 13, 1, &r), KESH_BAD_ARGUMENT);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+# The Python module gives what kesh-cli gives: the same systems, answers,
+# catalogue tables and digests; bad input raises, never crashes; threads on
+# their own universes agree with one thread.
+import math
+import sqlite3
+import threading
+
+import pytest
+
+import kesh
+
+GOLDEN = ["2Abcqc3BOx42", "2AbcqdZBGx14", "2AbcqdZBGx27", "2AbcqdZBGx32", "2AbcqdZBGx33",
+          "2AbcqYdBux39", "2AbcqYdBux49", "2AbcqYdBWx14", "2AbcqYdBWx22"]
+
+
+@pytest.mark.parametrize("code", GOLDEN)
+def test_system_is_the_cli_json(universe, cli, code):
+    text = cli("system", code, "--json")
+    s = universe.system(code)
+    assert s.json + "\n" == text
+    want = cli.json("system", code, "--json")
+    assert s.to_dict() == want
+    # The attributes hold the same values as the JSON, moons under their planet.
+    assert (s.code, s.id, list(s.pos), s.nstars) == (want["name"], want["id"], want["pos"], want["star"]["nstars"])
+    assert [st.kind for st in s.stars] == want["star"]["kind"]
+    assert len(s.planets) == len(want["planets"])
+    for p, wp in zip(s.planets, want["planets"]):
+        assert (p.name, p.display_name, p.typ, p.temp, p.orbit) == (
+            wp["name"], wp["display_name"], wp["typ"], wp["temp"], wp["orbit"])
+        assert p.mass == pytest.approx(wp["mass"], rel=1e-6)
+        assert [(m.name, m.display_name, m.orbk) for m in p.moons] == [
+            (wm["name"], wm["display_name"], wm["orbk"]) for wm in wp["moons"]]
+
+
+def test_units_and_names(universe):
+    s = universe.system("2Abcqc3BOx42")
+    p = s.planets[0]
+    assert p.display_name == "Una" and p.kind == "planet" and p.type_name
+    assert p.diameter_m == p.diam * 1000
+    assert p.temperature_k == p.temp + 273.15
+    assert p.mass_kg == pytest.approx(p.mass * 5.9722e24)
+    assert p.escape_velocity_m_s == pytest.approx(p.vesc / 100)
+    assert p.pressure_pa == pytest.approx(p.press * 101325)
+    assert p.rotation_s == p.rot * 3600 and p.orbit_m == p.orbm
+    star = s.stars[0]
+    assert star.class_name == star.kind_name + str(star.digit)
+    assert star.mass_kg == pytest.approx(star.mass * 1.9889194444e30)
+
+
+def test_near_route_sector_objects_are_the_cli_answers(universe, cli):
+    want = cli.json("near", "2Abcqc3BOx42", "--radius", "8", "--habitable", "--json")
+    got = universe.near("2Abcqc3BOx42", 8, habitable=True)
+    assert [(n.code, n.distance, list(n.pos), n.nstars, n.worlds) for n in got] == [
+        (w["code"], w["distance"], w["pos"], w["stars"], w["worlds"]) for w in want["systems"]]
+
+    want = cli.json("near", "2Abcqc3BOx42", "--radius", "6", "--json")
+    assert [n.code for n in universe.near("2Abcqc3BOx42", 6)] == [w["code"] for w in want["systems"]]
+
+    want = cli.json("route", "2Abcqc3BOx42", "2AbcqdZBGx14", "--jump", "3", "--json")
+    got = universe.route("2Abcqc3BOx42", "2AbcqdZBGx14", want["jump"])
+    assert [(s.code, s.jump, s.total) for s in got] == [(w["code"], w["jump"], w["total"]) for w in want["stops"]]
+
+    want = cli.json("sector", "2Abcqc3BO", "--json")
+    got = universe.sector("2Abcqc3BO")
+    assert (got.name, got.lv, got.seed, list(got.centre), got.size, got.inhcnt, got.syscnt) == (
+        want["name"], want["lv"], want["seed"], want["centre"], want["size"], want["inhcnt"], want["syscnt"])
+    assert [(e.index, e.code, e.id, list(e.pos), e.inherited, e.kinds) for e in got.systems] == [
+        (w["index"], w["name"], w["id"], w["pos"], w["inh"], w["star"]["kind"]) for w in want["systems"]]
+
+    for args, time in [((), None), (("--time", "1e6"), 1e6)]:
+        want = cli.json("objects", "2AbcqYdBux49", "--json", *args)
+        got = universe.objects("2AbcqYdBux49", time)
+        assert [(b.index, b.kind, b.name, b.parent, b.mass, b.radius, list(b.pos), list(b.vel)) for b in got] == [
+            (w["index"], w["kind"], w["name"], w["parent"], w["mass"], w["rad"], w["pos"], w["vel"]) for w in want]
+
+
+def cells(frame):
+    """Rows of a frame as tuples, NULL as None, whole reals as ints."""
+    def cell(v):
+        if v is None or (isinstance(v, float) and math.isnan(v)) or v is getattr(__import__("pandas"), "NA"):
+            return None
+        if hasattr(v, "item"):
+            v = v.item()
+        return v
+    return [tuple(cell(v) for v in row) for row in frame.astype(object).itertuples(index=False)]
+
+
+def test_frames_equal_the_sqlite_catalogue(cli, tmp_path):
+    db = tmp_path / "c.db"
+    cli("catalogue", "2Abcqc3", "--depth", "1", "--out", str(db), "--quiet")
+    con = sqlite3.connect(str(db))
+    f = kesh.frames("2Abcqc3", 1, jobs=2)
+    for name, frame, key in zip(kesh.TABLES, f, ["code", "code, star", "code, pln, moon"]):
+        cur = con.execute(f"SELECT * FROM {name} ORDER BY {key}")
+        assert list(frame.columns) == [d[0] for d in cur.description]
+        rows = cur.fetchall()
+        width = key.count(",") + 1
+        assert len(rows) > 0 and sorted(cells(frame), key=lambda r: r[:width]) == rows, name
+    assert f.systems["code"].is_unique
+    assert str(f.bodies["plnidx"].dtype) == "Int64" and f.bodies["mass"].dtype == "float64"
+    empty = kesh.frames("B0B0B0", 0, universe=kesh.Universe())  # a region without systems
+    assert len(empty.systems) == 0 and list(empty.bodies.columns) == list(f.bodies.columns)
+
+
+def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
+    out = tmp_path / "c.jsonl"
+    cli("catalogue", "2Abcqc3B", "--depth", "2", "--format", "jsonl", "--out", str(out), "--quiet")
+    lines = out.read_text().splitlines()
+    for jobs in (1, 3):
+        region = universe.catalogue("2Abcqc3B", 2, jobs=jobs)
+        assert [s.json for s in region] == lines
+        assert region.digest == cli("catalogue", "2Abcqc3B", "--depth", "2", "--digest").strip()
+    # Left early: the workers stop, nothing hangs.
+    with universe.catalogue("B0", 12, jobs=2) as region:
+        first = [next(region) for _ in range(3)]
+    assert len(first) == 3 and region.digest == ""
+    with pytest.raises(StopIteration):
+        next(region)
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda u: u.system("2Abcqc3BOx9999"), KeyError),
+    (lambda u: u.system("2Abcqc3BO"), KeyError),
+    (lambda u: u.system(""), KeyError),
+    (lambda u: u.system("2Abcqc3BOx99999999999"), KeyError),
+    (lambda u: u.system("2Abcqc3BOx42\0junk"), ValueError),
+    (lambda u: u.system("\xff\x00\x01" * 500), ValueError),
+    (lambda u: u.sector("x"), KeyError),
+    (lambda u: u.objects("nothing"), KeyError),
+    (lambda u: u.objects("2Abcqc3BOx42", float("nan")), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", -1), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 1e9), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, star="Q"), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, type=99), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, limit=-1), ValueError),
+    (lambda u: u.near("nothing", 5), KeyError),
+    (lambda u: u.route("2Abcqc3BOx42", "2Abcqc3BOx7", 0), ValueError),
+    (lambda u: u.route("2Abcqc3BOx42", "nothing", 2), KeyError),
+    (lambda u: u.route("2Abcqc3BOx42", "2AbcqdZBGx14", 0.01), kesh.NoRouteError),
+    (lambda u: u.catalogue("2Abcqc3", 13), ValueError),
+    (lambda u: u.catalogue("2Abcqc3", 1, jobs=0), ValueError),
+    (lambda u: u.catalogue("2Abcqc3BOx42", 1), KeyError),
+    (lambda u: u.system(42), TypeError),
+])
+def test_bad_input_raises(universe, call, error):
+    with pytest.raises(error):
+        call(universe)
+    assert universe.system("2Abcqc3BOx42").planets[0].display_name == "Una"  # still sound
+
+
+def test_two_threads_on_two_universes_agree_with_one():
+    codes = GOLDEN + [f"2Abcqc3BOx{i}" for i in range(20)]
+
+    def answers(u, out):
+        for c in codes:
+            out.append(u.system(c).json)
+        out.append([n.code for n in u.near("2Abcqc3BOx42", 5)])
+
+    one = []
+    answers(kesh.Universe(), one)
+    results = [[], []]
+    threads = [threading.Thread(target=answers, args=(kesh.Universe(), r)) for r in results]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert results[0] == one and results[1] == one
+    # One universe shared by two threads: calls wait for each other, answers the same.
+    shared = kesh.Universe()
+    results = [[], []]
+    threads = [threading.Thread(target=answers, args=(shared, r)) for r in results]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert results[0] == one and results[1] == one
+
+
+def test_objects_outlive_their_universe():
+    u = kesh.Universe()
+    s = u.system("2Abcqc3BOx42")
+    moons = s.planets[1].moons
+    del u, s
+    assert moons[0].display_name == "Dua Una"
