@@ -193,7 +193,7 @@ int run(int argc, char** argv) {
   map_common(map_sector);
   auto* map_near = map->add_subcommand("near", "Jump map of the systems round a system");
   map_near->add_option("CODE", map_args.target, "System code")->required();
-  map_near->add_option("--radius", radius_text, "Light years, up to 25 (default 10)");
+  map_near->add_option("--radius", radius_text, "Light years, up to 25 (default 5)");
   map_near->add_option("--jump", jump_text, "Longest jump line, light years, up to 5 (default 2)");
   map_common(map_near);
   std::string merge_dir, merge_out;

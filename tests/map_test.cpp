@@ -1,7 +1,8 @@
 // Maps: the galaxy's arms where the density model puts them, one dot per
 // system of a sector at its pixel, the SVG of the same map (parsed and drawn
-// by rsvg-convert) with its dots where the PNG has them, and the file rules
-// (format by extension, whole or nothing, an existing file kept).
+// by rsvg-convert) with its dots where the PNG has them, labels that overlap
+// no other text and stay inside their frame, zeros that differ from O, and
+// the file rules (format by extension, whole or nothing, an existing file kept).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,35 @@ bool covered_later(const qtrnode& node, const map_view& v, int32_t i, int32_t x,
     const int32_t r = map_dot_radius(t.star.nstars) + 4;  // dot and ring
     if (dx * dx + dy * dy <= r * r) return true;
   }
+  return false;
+}
+
+// The galaxy map with the default and reference systems marked, as kesh-cli draws it.
+void draw_galaxy(map_canvas& c, map_format fmt, univ_rec& univ, int32_t size) {
+  std::vector<map_mark> marks = {{startup_find(univ, default_code), default_code + " (default)"}};
+  for (const std::string& code : ref_codes) marks.push_back({startup_find(univ, code), code});
+  mc_begin(c, fmt, size, size, map_background);
+  map_galaxy(c, *univ.curgal, marks);
+}
+
+bool inside(const map_box& b, const map_box& frame) {
+  return b.x1 >= frame.x1 && b.y1 >= frame.y1 && b.x2 <= frame.x2 && b.y2 <= frame.y2;
+}
+
+// Every two texts of the map apart, every text inside the picture.
+void expect_texts_apart(const map_canvas& c, const std::string& what) {
+  const map_box picture = {0, 0, c.width - 1, c.height - 1};
+  for (size_t i = 0; i < c.texts.size(); ++i) {
+    EXPECT_TRUE(inside(c.texts[i].box, picture)) << what << ": '" << c.texts[i].text << "'";
+    for (size_t j = i + 1; j < c.texts.size(); ++j)
+      EXPECT_FALSE(map_overlap(c.texts[i].box, c.texts[j].box))
+          << what << ": '" << c.texts[i].text << "' and '" << c.texts[j].text << "'";
+  }
+}
+
+bool has_text(const map_canvas& c, const std::string& text) {
+  for (const mc_text_box& t : c.texts)
+    if (t.text == text) return true;
   return false;
 }
 
@@ -234,4 +266,95 @@ TEST_F(Map, FilesFollowTheExtensionAndAreWrittenWholeOrNotAtAll) {
   int32_t files = 0;
   for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
   EXPECT_EQ(files, 1);
+}
+
+TEST_F(Map, LabelsOverlapNoTextAndStayInsideTheirFrame) {
+  univ_rec univ;
+  startup_universe(univ);
+  for (int32_t size : {480, 800, 1200}) {
+    map_canvas c;
+    draw_galaxy(c, map_fmt_png, univ, size);
+    expect_texts_apart(c, "galaxy " + std::to_string(size));
+    if (size >= 800)  // every marked system labelled
+      for (const std::string& code : ref_codes) EXPECT_TRUE(has_text(c, code)) << size << " " << code;
+  }
+  for (const char* name : {"2Abcqc3BO", "B0", "2Abcqc3"}) {
+    const qtrnode* node = qtr_find_text(univ, name);
+    ASSERT_NE(node, nullptr);
+    map_canvas c;
+    draw_sector(c, map_fmt_png, *node);
+    expect_texts_apart(c, name);
+    // The systems' numbers lie within the cube's frame, off its lines.
+    const map_view v = map_sector_view(800, *node);
+    const long double h = node->size / 2;
+    const map_box frame = {map_px(v, node->centre.x - h) + 1, map_py(v, node->centre.y + h) + 1,
+                           map_px(v, node->centre.x + h) - 1, map_py(v, node->centre.y - h) - 1};
+    int32_t numbers = 0;
+    for (const mc_text_box& t : c.texts) {
+      if (t.text.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (t.box.y1 > frame.y2) continue;  // the legend's star counts
+      ++numbers;
+      EXPECT_TRUE(inside(t.box, frame)) << name << ": label " << t.text;
+    }
+    EXPECT_GT(numbers, std::min<int32_t>(node->syscnt, 40)) << name;
+  }
+  sysrec* from = startup_find(univ, default_code);
+  ASSERT_NE(from, nullptr);
+  for (double radius : {5.0, 10.0, 25.0}) {
+    const std::vector<near_item> systems = map_near_systems(univ.curgal, from, radius);
+    map_canvas c;
+    mc_begin(c, map_fmt_png, 800, 800, map_background);
+    map_near(c, systems, radius, 2);
+    const std::string what = "near " + std::to_string(radius);
+    expect_texts_apart(c, what);
+    // The centre and its three nearest neighbours are labelled whatever the crowd.
+    EXPECT_TRUE(has_text(c, default_code)) << what;
+    for (size_t i = 1; i <= 3; ++i)
+      EXPECT_TRUE(has_text(c, systems[i].code + " " +
+                                  (std::ostringstream() << std::fixed << std::setprecision(2)
+                                                        << systems[i].dist << " ly").str()))
+          << what << " " << systems[i].code;
+  }
+}
+
+TEST_F(Map, ZerosAreSlashedSoThatTheyDifferFromTheLetterO) {
+  // "0" and "O" in the built-in font differ in width only; on a map the
+  // zero's hole is crossed.
+  auto ink = [](const std::string& text) {
+    map_canvas c;
+    mc_begin(c, map_fmt_png, 480, 480, col_black);
+    mc_text(c, 10, 10, text, col_white);
+    std::vector<std::pair<int32_t, int32_t>> on;
+    for (int32_t y = 10; y < 21; ++y)
+      for (int32_t x = 10; x < 10 + text_width(text); ++x)
+        if (pixel(c.pic, x, y) == col_white) on.push_back({x - 10, y - 10});
+    return on;
+  };
+  typspr plain;  // the font's own "0"
+  plain.owned.reset(new uint32_t[20 * 20]());
+  plain.pixels = plain.owned.get();
+  plain.width = plain.height = 20;
+  g32_text(&plain, 0, 0, "0", &font_builtin(), col_white);
+  int32_t font_ink = 0;
+  for (int32_t i = 0; i < 400; ++i) font_ink += plain.pixels[i] == col_white;
+  const auto zero = ink("0");
+  EXPECT_GT(static_cast<int32_t>(zero.size()), font_ink);  // the font's zero and a slash
+  for (auto [x, y] : zero) EXPECT_EQ(plain.pixels[y * 20 + x] == col_white || (x >= 2 && x <= 4 && y >= 3 && y <= 6), true);
+  // In the hole's middle row: ink in a zero, none in an O.
+  auto middle = [](const std::vector<std::pair<int32_t, int32_t>>& on, int32_t x0, int32_t x1) {
+    int32_t n = 0;
+    for (auto [x, y] : on) n += y >= 4 && y <= 5 && x >= x0 && x <= x1;
+    return n;
+  };
+  EXPECT_GT(middle(zero, 2, 4), 0);
+  EXPECT_EQ(middle(ink("O"), 2, 5), 0);
+  // The same text slashes every zero, wherever it stands.
+  const auto code = ink("x40B0");
+  const int32_t at = text_width("x4"), at2 = text_width("x40B");
+  EXPECT_GT(middle(code, at + 2, at + 4), 0);
+  EXPECT_GT(middle(code, at2 + 2, at2 + 4), 0);
+  // The SVG names typefaces whose zero is not an O.
+  map_canvas svg;
+  mc_begin(svg, map_fmt_svg, 480, 480, map_background);
+  EXPECT_NE(mc_svg_document(svg).find("font-family=\"DejaVu Sans Mono"), std::string::npos);
 }
