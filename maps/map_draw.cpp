@@ -161,9 +161,9 @@ bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int
   const int32_t w = text_width(text);
   const int32_t h = text_height;
   // Right, left, above, below, then the four corners, at a gap g from the
-  // dot's rim (the corners about the rim along a diagonal).
+  // square of side 2r + 1 round the dot (the corners diagonally off it).
   auto place = [&](int32_t k, int32_t g) -> map_box {
-    const int32_t d = (r + g) * 7 / 10;
+    const int32_t d = r + g - 2;
     switch (k) {
       case 0: return {x + r + g, y - 5, x + r + g + w - 1, y + 5};
       case 1: return {x - r - g - w, y - 5, x - r - g - 1, y + 5};
@@ -176,7 +176,7 @@ bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int
     }
   };
   auto draw = [&](const map_box& b) {
-    map_take(l, b, 2);
+    map_take(l, {b.x1 - 4, b.y1 - 1, b.x2 + 4, b.y2 + 1}, 2);  // a margin: labels never run together
     mc_text(c, b.x1, b.y1, text, colour);
     return true;
   };

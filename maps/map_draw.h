@@ -59,7 +59,8 @@ bool map_free(const map_labels& l, const map_box& b, uint8_t level = 1);
 void map_take(map_labels& l, map_box b, uint8_t what = 1);
 // Takes the box of every text drawn on the canvas so far.
 void map_take_texts(map_labels& l, const map_canvas& c);
-// Places a label beside a dot of radius r at (x, y), inside the area: right,
+// Places a label beside a dot at (x, y) that took the square of side 2r + 1
+// round it (map_take), inside the area: right,
 // left, above, below, then the four corners, the first place that is free.
 // With `must`, a label that finds no free place goes farther out, joined to
 // its dot by a line, and failing that beside the dot where it overlaps no

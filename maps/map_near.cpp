@@ -96,7 +96,7 @@ void map_near(map_canvas& c, const std::vector<near_item>& systems, double radiu
   const map_box area = {plot_left, top_margin, plot_left + side - 1, top_margin + side - 1};
   map_label(c, labels, area, cx, cy, cr, centre.code, centre_colour, true);
   auto label = [&](const near_item& n, bool must) {
-    map_label(c, labels, area, map_px(v, n.pos.x), map_py(v, n.pos.y), map_dot_radius(n.nstars),
+    map_label(c, labels, area, map_px(v, n.pos.x), map_py(v, n.pos.y), map_dot_radius(n.nstars) + 3,
               n.code + " " + ly_text(n.dist), n.habitable ? map_ring : map_ink, must);
   };
   const size_t nearest = std::min<size_t>(systems.size(), 1 + map_near_sure_labels);

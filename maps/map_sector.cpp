@@ -91,7 +91,7 @@ void map_sector(map_canvas& c, const qtrnode& node, const std::vector<bool>& hab
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysrec& s = *node.sys[i].sys;
     const int32_t x = map_px(v, s.pos.x), y = map_py(v, s.pos.y);
-    map_label(c, labels, area, x, y, map_dot_radius(s.star.nstars), std::to_string(i), map_ink);
+    map_label(c, labels, area, x, y, map_dot_radius(s.star.nstars) + 3, std::to_string(i), map_ink);
   }
 
   const int32_t lx = plot_left + side + 14;

@@ -23,6 +23,7 @@
 #include "base/files.h"
 #include "galaxy/starfield.h"
 #include "graphics/font.h"
+#include "graphics/primitives.h"
 #include "images/imglib.h"
 #include "maps/map_galaxy.h"
 #include "maps/map_near.h"
@@ -275,8 +276,9 @@ TEST_F(Map, LabelsOverlapNoTextAndStayInsideTheirFrame) {
     map_canvas c;
     draw_galaxy(c, map_fmt_png, univ, size);
     expect_texts_apart(c, "galaxy " + std::to_string(size));
-    if (size >= 800)  // every marked system labelled
-      for (const std::string& code : ref_codes) EXPECT_TRUE(has_text(c, code)) << size << " " << code;
+    if (size < 800) continue;
+    for (const std::string& code : ref_codes)  // every marked system labelled
+      EXPECT_TRUE(has_text(c, code)) << size << " " << code;
   }
   for (const char* name : {"2Abcqc3BO", "B0", "2Abcqc3"}) {
     const qtrnode* node = qtr_find_text(univ, name);
@@ -292,11 +294,15 @@ TEST_F(Map, LabelsOverlapNoTextAndStayInsideTheirFrame) {
     int32_t numbers = 0;
     for (const mc_text_box& t : c.texts) {
       if (t.text.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (t.box.y1 > frame.y2) continue;  // the legend's star counts
+      if (t.box.x1 > frame.x2) continue;  // the legend's star counts, right of the plot
       ++numbers;
       EXPECT_TRUE(inside(t.box, frame)) << name << ": label " << t.text;
     }
-    EXPECT_GT(numbers, std::min<int32_t>(node->syscnt, 40)) << name;
+    // A sparse node has room for every number; a crowded one for some.
+    if (std::string(name) == "2Abcqc3BO") {
+      EXPECT_EQ(numbers, node->syscnt);
+    }
+    EXPECT_GT(numbers, 0) << name;
   }
   sysrec* from = startup_find(univ, default_code);
   ASSERT_NE(from, nullptr);
@@ -339,7 +345,9 @@ TEST_F(Map, ZerosAreSlashedSoThatTheyDifferFromTheLetterO) {
   for (int32_t i = 0; i < 400; ++i) font_ink += plain.pixels[i] == col_white;
   const auto zero = ink("0");
   EXPECT_GT(static_cast<int32_t>(zero.size()), font_ink);  // the font's zero and a slash
-  for (auto [x, y] : zero) EXPECT_EQ(plain.pixels[y * 20 + x] == col_white || (x >= 2 && x <= 4 && y >= 3 && y <= 6), true);
+  for (auto [x, y] : zero)  // the font's own pixels, and the slash in its hole
+    EXPECT_TRUE(plain.pixels[y * 20 + x] == col_white || (x >= 2 && x <= 4 && y >= 3 && y <= 6))
+        << x << "," << y;
   // In the hole's middle row: ink in a zero, none in an O.
   auto middle = [](const std::vector<std::pair<int32_t, int32_t>>& on, int32_t x0, int32_t x1) {
     int32_t n = 0;

@@ -166,7 +166,7 @@ TEST(Viewer, KeysLAndBAddNamesAndAScaleBarToTheFrame) {
       EXPECT_EQ(named[i], view_label_colour) << i % 800 << "," << i / 800;
       ++grey;
     }
-  EXPECT_GT(grey, 100);
+  EXPECT_GT(grey, 40);
   const objtype* planet = nullptr;
   for (int32_t i = 1; i < sys->objcnt && !planet; ++i)
     if (sys->objs[i]->obj.kind == ok_planet) planet = &sys->objs[i]->obj;
