@@ -150,6 +150,34 @@ int32_t taken_count(const map_labels& l, const map_box& b) {
   return n;
 }
 
+// The pixels of a leader line between its ends: all free, or taken.
+template <typename Visit>
+bool line_each(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
+  const int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  for (int32_t i = 1; i < steps; ++i) {
+    const double f = static_cast<double>(i) / steps;
+    if (!visit(x1 + static_cast<int32_t>(std::lround((x2 - x1) * f)),
+               y1 + static_cast<int32_t>(std::lround((y2 - y1) * f))))
+      return false;
+  }
+  return true;
+}
+
+// True when the line crosses no text, no dot and no other leader line.
+bool line_free(const map_labels& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return line_each(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < l.width && y < l.height &&
+           l.taken[static_cast<size_t>(y) * l.width + x] == 0;
+  });
+}
+
+void line_take(map_labels& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  line_each(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    map_take(l, {x, y, x, y}, 2);  // as a text: no label goes over it
+    return true;
+  });
+}
+
 bool inside(const map_box& b, const map_box& area) {
   return b.x1 >= area.x1 && b.y1 >= area.y1 && b.x2 <= area.x2 && b.y2 <= area.y2;
 }
@@ -186,14 +214,17 @@ bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int
   }
   if (!must) return false;
   // Farther out, joined to the dot by a line from its rim.
-  for (int32_t g : {14, 26})
+  for (int32_t g : {14, 26, 40})
     for (int32_t k = 0; k < 8; ++k) {
       const map_box b = place(k, g);
       if (!inside(b, area) || !map_free(l, b)) continue;
       const int32_t tx = std::clamp(x, b.x1, b.x2), ty = std::clamp(y, b.y1, b.y2);
       const double len = std::hypot(tx - x, ty - y);
-      mc_line(c, x + static_cast<int32_t>(std::lround((tx - x) * (r + 1) / len)),
-              y + static_cast<int32_t>(std::lround((ty - y) * (r + 1) / len)), tx, ty, colour);
+      const int32_t sx = x + static_cast<int32_t>(std::lround((tx - x) * (r + 1) / len));
+      const int32_t sy = y + static_cast<int32_t>(std::lround((ty - y) * (r + 1) / len));
+      if (!line_free(l, sx, sy, tx, ty)) continue;
+      mc_line(c, sx, sy, tx, ty, colour);
+      line_take(l, sx, sy, tx, ty);
       return draw(b);
     }
   // Beside the dot after all, over what hides least, on a patch of background.

@@ -78,13 +78,13 @@ void draw_colour_scale(map_canvas& c, int32_t x, int32_t y, int32_t w) {
   mc_text(c, x, y - 16, "star density (mid-plane, 0 - 1)", map_ink);
 }
 
-// The disc's rim in pixels, a little over a third of the side.
-int32_t disc_rim(int32_t size) { return size * 9 / 25; }
+// The disc's rim in pixels, about a third of the side.
+int32_t disc_rim(int32_t size) { return size * 17 / 50; }
 
 // The box of the inset: the top right corner, clear of the disc (its bottom
-// left corner 0.65 of the rim right of the centre and just outside the rim).
+// left corner 0.6 of the rim right of the centre and just outside the rim).
 map_box inset_box(int32_t size, const map_view& v, int32_t rim) {
-  const long double dx = 0.65L * rim, reach = rim + 8;
+  const long double dx = 0.6L * rim, reach = rim + 8;
   const int32_t x1 = v.ox + static_cast<int32_t>(std::lround(dx));
   const int32_t y2 = v.oy - static_cast<int32_t>(std::ceil(std::sqrt(reach * reach - dx * dx)));
   return {x1, top_margin, size - 9, std::max(y2, top_margin + 60)};
