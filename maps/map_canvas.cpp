@@ -40,8 +40,20 @@ std::string stroke_style(uint32_t colour) {
 
 void svg_flush_path(map_canvas& c) {
   if (c.svg_path.empty()) return;
-  c.svg += "<path d=\"" + c.svg_path + "\"/>\n";
+  c.svg_items += "<path d=\"" + c.svg_path + "\"/>\n";
+  ++c.svg_item_count;
   c.svg_path.clear();
+}
+
+// The shapes of one style: a group that gives the style once, or the one
+// shape with the style of its own.
+std::string svg_group_text(const std::string& attrs, const std::string& items, int32_t count) {
+  if (attrs.empty() || count == 0) return items;
+  if (count == 1) {
+    const size_t tag_end = items.find(' ');
+    return items.substr(0, tag_end) + " " + attrs + items.substr(tag_end);
+  }
+  return "<g " + attrs + ">\n" + items + "</g>\n";
 }
 
 // The group of the next shape: the open one when its style is the same;
@@ -49,9 +61,10 @@ void svg_flush_path(map_canvas& c) {
 void svg_style(map_canvas& c, const std::string& attrs) {
   svg_flush_path(c);
   if (c.svg_group == attrs) return;
-  if (!c.svg_group.empty()) c.svg += "</g>\n";
+  c.svg += svg_group_text(c.svg_group, c.svg_items, c.svg_item_count);
+  c.svg_items.clear();
+  c.svg_item_count = 0;
   c.svg_group = attrs;
-  if (!attrs.empty()) c.svg += "<g " + attrs + ">\n";
 }
 
 void svg_escape(std::string& out, const std::string& text) {
@@ -91,7 +104,8 @@ void draw_text(map_canvas& c, const map_box& box, const std::string& text, uint3
   // The built-in font's capitals stand on row 8 of the 11-pixel cell; the
   // SVG's typeface is narrower, so a centred text is anchored at its middle.
   const int32_t x = centred ? (box.x1 + box.x2 + 1) / 2 : box.x1;
-  c.svg += "<text x=\"" + num(x) + "\" y=\"" + num(box.y1 + 9) + "\"" +
+  ++c.svg_item_count;
+  c.svg_items += "<text x=\"" + num(x) + "\" y=\"" + num(box.y1 + 9) + "\"" +
            (centred ? " text-anchor=\"middle\"" : "");
   // Monospaced glyphs advance 0.6 of the size: a text of many narrow
   // characters gets a smaller size, so that it stays within its box.
@@ -99,11 +113,11 @@ void draw_text(map_canvas& c, const map_box& box, const std::string& text, uint3
   if (fit < svg_font_size) {
     char size[16];
     std::snprintf(size, sizeof size, "%.1f", std::floor(fit * 10) / 10);
-    c.svg += std::string(" font-size=\"") + size + "\"";
+    c.svg_items += std::string(" font-size=\"") + size + "\"";
   }
-  c.svg += ">";
-  svg_escape(c.svg, text);
-  c.svg += "</text>\n";
+  c.svg_items += ">";
+  svg_escape(c.svg_items, text);
+  c.svg_items += "</text>\n";
 }
 
 std::string base64(const std::vector<uint8_t>& data) {
@@ -149,8 +163,13 @@ std::string mc_svg_document(const map_canvas& c) {
          "\" font-family=\"DejaVu Sans Mono, Menlo, Consolas, monospace\" font-size=\"" + num(static_cast<int32_t>(svg_font_size)) + "\" "
          "style=\"font-variant-numeric: slashed-zero\">\n";
   doc += c.svg;
-  if (!c.svg_path.empty()) doc += "<path d=\"" + c.svg_path + "\"/>\n";
-  if (!c.svg_group.empty()) doc += "</g>\n";
+  std::string items = c.svg_items;
+  int32_t count = c.svg_item_count;
+  if (!c.svg_path.empty()) {
+    items += "<path d=\"" + c.svg_path + "\"/>\n";
+    ++count;
+  }
+  doc += svg_group_text(c.svg_group, items, count);
   doc += "</svg>\n";
   return doc;
 }
@@ -172,6 +191,8 @@ void mc_begin(map_canvas& c, map_format fmt, int32_t w, int32_t h, uint32_t back
   c.height = h;
   c.svg.clear();
   c.svg_group.clear();
+  c.svg_items.clear();
+  c.svg_item_count = 0;
   c.svg_path.clear();
   c.texts.clear();
   c.pic = typspr{};
@@ -191,14 +212,16 @@ void mc_fill(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
   if (c.fmt == map_fmt_png) return g32_fill(&c.pic, x1, y1, x2, y2, colour);
   if (x2 < x1 || y2 < y1) return;
   svg_style(c, fill_style(colour));
-  c.svg += "<rect x=\"" + num(x1) + "\" y=\"" + num(y1) + "\" width=\"" + num(x2 - x1 + 1) +
+  ++c.svg_item_count;
+  c.svg_items += "<rect x=\"" + num(x1) + "\" y=\"" + num(y1) + "\" width=\"" + num(x2 - x1 + 1) +
            "\" height=\"" + num(y2 - y1 + 1) + "\"/>\n";
 }
 
 void mc_frame(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
   if (c.fmt == map_fmt_png) return g32_frame(&c.pic, x1, y1, x2, y2, colour);
   svg_style(c, stroke_style(colour));
-  c.svg += "<rect x=\"" + num(x1) + "\" y=\"" + num(y1) + "\" width=\"" + num(x2 - x1) +
+  ++c.svg_item_count;
+  c.svg_items += "<rect x=\"" + num(x1) + "\" y=\"" + num(y1) + "\" width=\"" + num(x2 - x1) +
            "\" height=\"" + num(y2 - y1) + "\"/>\n";
 }
 
@@ -226,7 +249,8 @@ void mc_line(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 void mc_circle(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour) {
   if (c.fmt == map_fmt_png) return g32_circle(&c.pic, cx, cy, r, colour);
   svg_style(c, stroke_style(colour));
-  c.svg += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + "\"/>\n";
+  ++c.svg_item_count;
+  c.svg_items += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + "\"/>\n";
 }
 
 void mc_disc(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour) {
@@ -240,7 +264,8 @@ void mc_disc(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour) 
     return;
   }
   svg_style(c, disc_style(colour));
-  c.svg += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + ".5\"/>\n";
+  ++c.svg_item_count;
+  c.svg_items += "<circle cx=\"" + num(cx) + "\" cy=\"" + num(cy) + "\" r=\"" + num(r) + ".5\"/>\n";
 }
 
 map_box mc_text_box_at(int32_t x, int32_t y, const std::string& text) {

@@ -38,9 +38,11 @@ struct map_canvas {
   const fontrec* font = nullptr;  // the text's font (PNG): the built-in one from mc_begin
   std::string svg;  // the document body so far (SVG)
   std::vector<mc_text_box> texts;  // every text drawn, in order
-  // SVG: shapes of one style share one group; lines of one colour share one
-  // path while nothing else is drawn between them.
-  std::string svg_group;  // the open group's attributes; empty when none is open
+  // SVG: shapes of one style in a row share one group (a lone shape keeps
+  // its style itself); lines of one colour in a row share one path.
+  std::string svg_group;  // the style of the shapes held back; empty for none
+  std::string svg_items;  // the shapes of that style, written when the style changes
+  int32_t svg_item_count = 0;
   std::string svg_path;   // the pending path's data
   uint32_t path_colour = 0;
   int32_t path_x = 0, path_y = 0;  // where the pending path ends

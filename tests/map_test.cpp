@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -365,4 +367,117 @@ TEST_F(Map, ZerosAreSlashedSoThatTheyDifferFromTheLetterO) {
   map_canvas svg;
   mc_begin(svg, map_fmt_svg, 480, 480, map_background);
   EXPECT_NE(mc_svg_document(svg).find("font-family=\"DejaVu Sans Mono"), std::string::npos);
+}
+
+TEST_F(Map, GalaxyDiscIsTheModelPixelForPixelInPngAndSvg) {
+  // Every pixel of the disc is the colour of the model's density at its
+  // centre: the straight edge where the outer arm ends at +y and the arms'
+  // starts in the bulge are the model's own, not the drawing's.
+  univ_rec univ;
+  startup_universe(univ);
+  const galaxyrec& g = *univ.curgal;
+  map_canvas png, svg;
+  mc_begin(png, map_fmt_png, 800, 800, map_background);
+  map_galaxy(png, g, {});
+  mc_begin(svg, map_fmt_svg, 800, 800, map_background);
+  map_galaxy(svg, g, {});
+  const map_view v = map_galaxy_view(800, g.radius);
+  auto model = [&](int32_t x, int32_t y) {
+    const long double gx = v.cx + (x - v.ox) / v.scale, gy = v.cy - (y - v.oy) / v.scale;
+    return map_density_colour(
+        gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0}, g.radius));
+  };
+  const int32_t top = map_py(v, 0.96L * g.radius), bulge = map_py(v, 0.1L * g.radius);
+  for (int32_t y : {top, top + 3, bulge, v.oy})
+    for (int32_t x = v.ox - 40; x <= v.ox + 40; ++x)
+      ASSERT_EQ(pixel(png.pic, x, y), model(x, y)) << x << "," << y;
+  // The model's edge at the top is sharp: dark left of +y, an arm right of it.
+  EXPECT_EQ(pixel(png.pic, v.ox - 2, top), map_density_colour(0));
+  EXPECT_GT(brightness(pixel(png.pic, v.ox + 2, top)), brightness(map_density_colour(0)) + 60);
+
+  // The SVG embeds the same pixels as one PNG picture.
+  const std::string doc = mc_svg_document(svg);
+  const std::string key = "base64,";
+  const size_t at = doc.find(key);
+  ASSERT_NE(at, std::string::npos);
+  const std::string b64 = doc.substr(at + key.size(), doc.find('"', at) - at - key.size());
+  std::vector<uint8_t> bytes;
+  uint32_t acc = 0;
+  int32_t bits = 0;
+  for (char ch : b64) {
+    const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const char* p = std::strchr(digits, ch);
+    if (ch == '=' || !p) break;
+    acc = (acc << 6) | static_cast<uint32_t>(p - digits);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      bytes.push_back(static_cast<uint8_t>(acc >> bits));
+    }
+  }
+  int32_t w = 0, h = 0;
+  imgpixels px;
+  ASSERT_NE(img_load_mem(bytes.data(), static_cast<int32_t>(bytes.size()), &w, &h, &px, 0), nullptr);
+  const size_t xat = doc.rfind("<image x=\"", at);
+  ASSERT_NE(xat, std::string::npos);
+  int32_t x0 = 0, y0 = 0;
+  ASSERT_EQ(std::sscanf(doc.c_str() + xat, "<image x=\"%d\" y=\"%d\"", &x0, &y0), 2);
+  for (int32_t y : {top, bulge})
+    for (int32_t x = v.ox - 40; x <= v.ox + 40; ++x)
+      ASSERT_EQ(px[static_cast<size_t>(y - y0) * w + (x - x0)] & 0xFFFFFFu,
+                pixel(png.pic, x, y) & 0xFFFFFFu) << x << "," << y;
+}
+
+TEST_F(Map, SvgGivesEachStyleOnceForARunOfShapes) {
+  // Shapes in a group carry no style of their own; a lone shape does; no
+  // two runs in a row share a style; the jump lines of a colour are one path.
+  univ_rec univ;
+  startup_universe(univ);
+  sysrec* from = startup_find(univ, default_code);
+  ASSERT_NE(from, nullptr);
+  const std::vector<near_item> systems = map_near_systems(univ.curgal, from, 10);
+  map_canvas c;
+  mc_begin(c, map_fmt_svg, 800, 800, map_background);
+  map_near(c, systems, 10, 2);
+  const std::string doc = mc_svg_document(c);
+  auto style_of = [](const std::string& line) {
+    const size_t at = line.find(line.find("fill=") != std::string::npos ? "fill=" : "stroke=");
+    if (at == std::string::npos) return std::string();
+    const size_t end = line.find("\" ", line.find("=\"", at) + 2);
+    const size_t last = line.find("transform=") != std::string::npos ? line.find(")\"", at) + 2 : end + 1;
+    return line.substr(at, last - at);
+  };
+  std::istringstream in(doc);
+  std::string group, last_style;
+  int32_t in_group = 0, shapes = 0, paths = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("<g ", 0) == 0) {
+      group = style_of(line);
+      EXPECT_NE(group, last_style) << line;
+      last_style = group;
+      in_group = 0;
+      continue;
+    }
+    if (line == "</g>") {
+      EXPECT_GE(in_group, 2) << group;
+      group.clear();
+      continue;
+    }
+    bool shape = false;
+    for (const char* tag : {"<circle", "<rect", "<path", "<text"}) shape = shape || line.rfind(tag, 0) == 0;
+    if (!shape) continue;
+    ++shapes;
+    paths += line.rfind("<path", 0) == 0;
+    if (!group.empty()) {
+      ++in_group;
+      EXPECT_EQ(style_of(line), "") << line;
+    } else {
+      EXPECT_NE(style_of(line), "") << line;
+      EXPECT_NE(style_of(line), last_style) << line;
+      last_style = style_of(line);
+    }
+  }
+  EXPECT_GT(shapes, static_cast<int32_t>(systems.size()));
+  EXPECT_LE(paths, 12);
+  EXPECT_LT(doc.size(), 120 * systems.size() + 20000);
 }
