@@ -82,8 +82,8 @@ void view_draw(const grctx& g, view_state& v, sysrec* sys, int32_t x0, int32_t y
     const objtype& body = sys->objs[i]->obj;
     if (body.parent) orbit_draw(g, v.view_cx, v.view_cy, col_yellow, body, body.parent->obj, v.view_mpp);
   }
-  if (v.show_labels) view_draw_labels(g, v, sys);
-  if (v.show_bar) view_draw_bar(g, v, x0, y0, w, h);
+  if (v.show_labels) view_draw_labels(g, sys, v.view_mpp, v.view_cx, v.view_cy);
+  if (v.show_bar) view_draw_bar(g, v.view_mpp, x0, y0, w, h);
   if (boxes && v.sel_body) {
     // The second box tells the body's distance from the primary star.
     info_panel(g, sys, v.sel_body, 1, x0 + 10, y0 + 10, 1);

@@ -1,12 +1,12 @@
 // view/view_marks.cpp - body labels and the scale bar of the system view.
 #include "view/view_marks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "base/maths.h"
-#include "view/system_view.h"
 
 namespace {
 
@@ -57,16 +57,16 @@ view_bar view_bar_length(double max_m) {
   return bar;
 }
 
-void view_draw_labels(const grctx& g, const view_state& v, const sysrec* sys) {
+void view_draw_labels(const grctx& g, const sysrec* sys, double mpp, int32_t cx, int32_t cy) {
   if (!sys || !g.s) return;
   std::vector<box> placed;
   for (int32_t kind : {ok_planet, ok_moon})
     for (int32_t i = 1; i < sys->objcnt; ++i) {
       const objtype& body = sys->objs[i]->obj;
       if (body.kind != kind || body.name.empty()) continue;
-      const int32_t bx = screen(body.pos.x, v.view_mpp, v.view_cx);
-      const int32_t by = screen(body.pos.y, v.view_mpp, v.view_cy);
-      const double rad = std::max(std::round(body.rad / v.view_mpp), 2.0);
+      const int32_t bx = screen(body.pos.x, mpp, cx);
+      const int32_t by = screen(body.pos.y, mpp, cy);
+      const double rad = std::max(std::round(body.rad / mpp), 2.0);
       const int32_t r = rad > 1e6 ? 1000000 : static_cast<int32_t>(rad);
       const box b = {bx + r + 3, by - 5, bx + r + 2 + text_width(body.name), by + 5};
       if (b.x1 < 0 || b.y1 < 0 || b.x2 >= g.s->width || b.y2 >= g.s->height) continue;
@@ -78,10 +78,10 @@ void view_draw_labels(const grctx& g, const view_state& v, const sysrec* sys) {
     }
 }
 
-void view_draw_bar(const grctx& g, const view_state& v, int32_t x0, int32_t y0, int32_t w, int32_t h) {
-  const view_bar bar = view_bar_length(v.view_mpp * (w / 4));
+void view_draw_bar(const grctx& g, double mpp, int32_t x0, int32_t y0, int32_t w, int32_t h) {
+  const view_bar bar = view_bar_length(mpp * (w / 4));
   if (bar.metres <= 0) return;
-  const int32_t len = static_cast<int32_t>(std::lround(bar.metres / v.view_mpp));
+  const int32_t len = static_cast<int32_t>(std::lround(bar.metres / mpp));
   const int32_t x2 = x0 + w - 20, x1 = x2 - len, y = y0 + h - 30;
   gr_line(g, x1, y, x2, y, view_bar_colour);
   gr_line(g, x1, y - 4, x1, y + 4, view_bar_colour);

@@ -8,8 +8,6 @@
 #include "graphics/drawing.h"
 #include "universe/records.h"
 
-struct view_state;
-
 constexpr uint32_t view_label_colour = 0xFFC8C8C8u;  // light grey, apart from the frame's red, yellow and green
 constexpr uint32_t view_bar_colour = col_white;
 
@@ -22,10 +20,10 @@ struct view_bar {
 };
 view_bar view_bar_length(double max_m);
 
-// The display names of the planets and moons drawn by the last view_draw,
-// right of each body, planets first; a name that would overlap one already
-// written is left out.
-void view_draw_labels(const grctx& g, const view_state& v, const sysrec* sys);
+// The display names of the planets and moons right of each body, drawn at
+// mpp metres per pixel with the primary star at (cx, cy), planets first; a
+// name that would overlap one already written is left out.
+void view_draw_labels(const grctx& g, const sysrec* sys, double mpp, int32_t cx, int32_t cy);
 // The scale bar at the bottom right of the area (x0, y0, w, h), at most a
-// quarter of its width long, at the scale of the last view_draw.
-void view_draw_bar(const grctx& g, const view_state& v, int32_t x0, int32_t y0, int32_t w, int32_t h);
+// quarter of its width long, at mpp metres per pixel.
+void view_draw_bar(const grctx& g, double mpp, int32_t x0, int32_t y0, int32_t w, int32_t h);
