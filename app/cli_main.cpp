@@ -271,7 +271,7 @@ cli_command add_map(CLI::App& app, cli_line& l) {
   near->add_option("CODE", a->target, "System code")->required();
   add_strict(near, l);
   args_add_real(near, "--radius", &a->radius, {0, map_near_max_radius, false}, "light years",
-                "Light years (default 10)")
+                "Light years (default 5)")
       ->type_name("LY");
   args_add_real(near, "--jump", &a->jump, {0, map_near_max_jump, false}, "light years",
                 "Longest jump line, light years (default 2)")

@@ -9,14 +9,18 @@
 
 namespace {
 
-// The line of a key, with the state of the switches o and p.
+// The line of a key, with the state of the switches o, p, l and b.
 std::string key_what(const key_help& k, const viewer_rec* viewer) {
   std::string what = k.what;
-  if (viewer != nullptr && (std::string(k.keys) == "o" || std::string(k.keys) == "p")) {
-    const bool on = k.keys[0] == 'o' ? viewer->view.toggle_o : viewer->view.toggle_p;
-    what += on ? " (now on)" : " (now off)";
+  if (viewer == nullptr || std::string(k.keys).size() != 1) return what;
+  const view_state& v = viewer->view;
+  switch (k.keys[0]) {
+    case 'o': return what + (v.toggle_o ? " (now on)" : " (now off)");
+    case 'p': return what + (v.toggle_p ? " (now on)" : " (now off)");
+    case 'l': return what + (v.show_labels ? " (now shown)" : " (now hidden)");
+    case 'b': return what + (v.show_bar ? " (now shown)" : " (now hidden)");
+    default: return what;
   }
-  return what;
 }
 
 }  // namespace

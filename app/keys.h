@@ -22,6 +22,8 @@ inline constexpr key_help viewer_keys[] = {
     {"o", "switch: when on, c also zooms to 1000 m"},
     {"p", "switch: when on, c only recentres"},
     {"mouse on a body", "two boxes of its facts"},
+    {"l", "show / hide the planets' and moons' names"},
+    {"b", "show / hide a scale bar"},
     {"h", "show / hide this list"},
     {"Esc, Alt+s", "end"},
 };
@@ -29,5 +31,5 @@ inline constexpr key_help viewer_keys[] = {
 // The key list as text, one key a line, the keys in a column of their own.
 std::string keys_text();
 // The overlay of the key list at the top right of the context's surface, with the
-// switches o and p as they stand.
+// switches o, p, l and b as they stand.
 void keys_draw(const viewer_rec& viewer, const grctx& g);

@@ -12,6 +12,19 @@
 
 enum map_format : int32_t { map_fmt_none = 0, map_fmt_png = 1, map_fmt_svg = 2 };
 
+// A box of pixels, corners inclusive.
+struct map_box {
+  int32_t x1, y1, x2, y2;
+};
+bool map_overlap(const map_box& a, const map_box& b);
+
+// A text drawn on a map: its box in the built-in font's metrics (its cell
+// rows, its pen advances), the same for PNG and SVG.
+struct mc_text_box {
+  map_box box;
+  std::string text;
+};
+
 // Side lengths a map accepts, pixels (square maps).
 constexpr int32_t map_size_min = 480;
 constexpr int32_t map_size_max = 4096;
@@ -24,6 +37,15 @@ struct map_canvas {
   typspr pic;       // the picture (PNG); no pixels for SVG
   const fontrec* font = nullptr;  // the text's font (PNG): the built-in one from mc_begin
   std::string svg;  // the document body so far (SVG)
+  std::vector<mc_text_box> texts;  // every text drawn, in order
+  // SVG: shapes of one style in a row share one group (a lone shape keeps
+  // its style itself); lines of one colour in a row share one path.
+  std::string svg_group;  // the style of the shapes held back; empty for none
+  std::string svg_items;  // the shapes of that style, written when the style changes
+  int32_t svg_item_count = 0;
+  std::string svg_path;   // the pending path's data
+  uint32_t path_colour = 0;
+  int32_t path_x = 0, path_y = 0;  // where the pending path ends
 };
 
 // The format a file name asks for by its extension (".png" or ".svg", ASCII
@@ -43,15 +65,21 @@ void mc_line(map_canvas& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint
 void mc_circle(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour);
 void mc_disc(map_canvas& c, int32_t cx, int32_t cy, int32_t r, uint32_t colour);
 // Text in the built-in font (11-pixel cells) with (x, y) its top-left corner,
-// or centred on x.
+// or centred on x. Every zero is drawn slashed (PNG) or in a typeface whose
+// zero differs from the letter O (SVG), so that codes read unambiguously.
 void mc_text(map_canvas& c, int32_t x, int32_t y, const std::string& text, uint32_t colour);
 void mc_text_centred(map_canvas& c, int32_t x, int32_t y, const std::string& text,
                      uint32_t colour);
-// A w x h block of packed colours (row by row) placed at (x, y). SVG gets it
-// as rectangles of cell x cell pixels (each the colour of its top-left
-// pixel), runs of equal colour along a row joined into one.
+// The box mc_text and mc_text_centred give a text.
+map_box mc_text_box_at(int32_t x, int32_t y, const std::string& text);
+map_box mc_text_box_centred(int32_t x, int32_t y, const std::string& text);
+// A w x h block of packed colours (row by row) placed at (x, y); SVG embeds
+// it as a PNG image, pixel for pixel.
 void mc_raster(map_canvas& c, int32_t x, int32_t y, int32_t w, int32_t h,
-               const std::vector<uint32_t>& px, int32_t cell);
+               const std::vector<uint32_t>& px);
+
+// The whole SVG document of an SVG canvas.
+std::string mc_svg_document(const map_canvas& c);
 
 // The finished file: PNG bytes or the SVG document.
 enum map_save_result : int32_t { map_saved = 0, map_exists = 1, map_unwritable = 2 };

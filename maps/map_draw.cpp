@@ -117,38 +117,130 @@ void map_labels_begin(map_labels& l, int32_t width, int32_t height) {
   l.taken.assign(static_cast<size_t>(width) * height, 0);
 }
 
-bool map_free(const map_labels& l, const map_box& b) {
+bool map_free(const map_labels& l, const map_box& b, uint8_t level) {
   if (b.x1 < 0 || b.y1 < 0 || b.x2 >= l.width || b.y2 >= l.height) return false;
   for (int32_t y = b.y1; y <= b.y2; ++y)
     for (int32_t x = b.x1; x <= b.x2; ++x)
-      if (l.taken[static_cast<size_t>(y) * l.width + x]) return false;
+      if (l.taken[static_cast<size_t>(y) * l.width + x] >= level) return false;
   return true;
 }
 
-void map_take(map_labels& l, map_box b) {
+void map_take(map_labels& l, map_box b, uint8_t what) {
   b.x1 = std::max(b.x1, 0);
   b.y1 = std::max(b.y1, 0);
   b.x2 = std::min(b.x2, l.width - 1);
   b.y2 = std::min(b.y2, l.height - 1);
   for (int32_t y = b.y1; y <= b.y2; ++y)
-    for (int32_t x = b.x1; x <= b.x2; ++x) l.taken[static_cast<size_t>(y) * l.width + x] = 1;
+    for (int32_t x = b.x1; x <= b.x2; ++x) {
+      uint8_t& t = l.taken[static_cast<size_t>(y) * l.width + x];
+      t = std::max(t, what);
+    }
 }
 
+void map_take_texts(map_labels& l, const map_canvas& c) {
+  for (const mc_text_box& t : c.texts) map_take(l, t.box, 2);
+}
+
+namespace {
+
+int32_t taken_count(const map_labels& l, const map_box& b) {
+  int32_t n = 0;
+  for (int32_t y = b.y1; y <= b.y2; ++y)
+    for (int32_t x = b.x1; x <= b.x2; ++x) n += l.taken[static_cast<size_t>(y) * l.width + x] != 0;
+  return n;
+}
+
+// The pixels of a leader line between its ends: all free, or taken.
+template <typename Visit>
+bool line_each(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit visit) {
+  const int32_t steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  for (int32_t i = 1; i < steps; ++i) {
+    const double f = static_cast<double>(i) / steps;
+    if (!visit(x1 + static_cast<int32_t>(std::lround((x2 - x1) * f)),
+               y1 + static_cast<int32_t>(std::lround((y2 - y1) * f))))
+      return false;
+  }
+  return true;
+}
+
+// True when the line crosses no text, no dot and no other leader line.
+bool line_free(const map_labels& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  return line_each(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    return x >= 0 && y >= 0 && x < l.width && y < l.height &&
+           l.taken[static_cast<size_t>(y) * l.width + x] == 0;
+  });
+}
+
+void line_take(map_labels& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  line_each(x1, y1, x2, y2, [&](int32_t x, int32_t y) {
+    map_take(l, {x, y, x, y}, 2);  // as a text: no label goes over it
+    return true;
+  });
+}
+
+bool inside(const map_box& b, const map_box& area) {
+  return b.x1 >= area.x1 && b.y1 >= area.y1 && b.x2 <= area.x2 && b.y2 <= area.y2;
+}
+
+}  // namespace
+
 bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int32_t y,
-               int32_t r, const std::string& text, uint32_t colour) {
+               int32_t r, const std::string& text, uint32_t colour, bool must) {
   const int32_t w = text_width(text);
-  const map_box places[] = {
-      {x + r + 3, y - 5, x + r + 2 + w, y + 5},
-      {x - r - 3 - w, y - 5, x - r - 4, y + 5},
-      {x - w / 2, y - r - 2 - text_height, x - w / 2 + w - 1, y - r - 3},
-      {x - w / 2, y + r + 2, x - w / 2 + w - 1, y + r + 1 + text_height},
+  const int32_t h = text_height;
+  // Right, left, above, below, then the four corners, at a gap g from the
+  // square of side 2r + 1 round the dot (the corners diagonally off it).
+  auto place = [&](int32_t k, int32_t g) -> map_box {
+    const int32_t d = r + g - 2;
+    switch (k) {
+      case 0: return {x + r + g, y - 5, x + r + g + w - 1, y + 5};
+      case 1: return {x - r - g - w, y - 5, x - r - g - 1, y + 5};
+      case 2: return {x - w / 2, y - r - g - h + 1, x - w / 2 + w - 1, y - r - g};
+      case 3: return {x - w / 2, y + r + g, x - w / 2 + w - 1, y + r + g + h - 1};
+      case 4: return {x + d, y - d - h, x + d + w - 1, y - d - 1};
+      case 5: return {x + d, y + d, x + d + w - 1, y + d + h - 1};
+      case 6: return {x - d - w, y - d - h, x - d - 1, y - d - 1};
+      default: return {x - d - w, y + d, x - d - 1, y + d + h - 1};
+    }
   };
-  for (const map_box& b : places) {
-    if (b.x1 < area.x1 || b.y1 < area.y1 || b.x2 > area.x2 || b.y2 > area.y2) continue;
-    if (!map_free(l, b)) continue;
-    map_take(l, b);
+  auto draw = [&](const map_box& b) {
+    map_take(l, {b.x1 - 4, b.y1 - 1, b.x2 + 4, b.y2 + 1}, 2);  // a margin: labels never run together
     mc_text(c, b.x1, b.y1, text, colour);
     return true;
+  };
+  for (int32_t k = 0; k < 8; ++k) {
+    const map_box b = place(k, 3);
+    if (inside(b, area) && map_free(l, b)) return draw(b);
   }
-  return false;
+  if (!must) return false;
+  // Farther out, joined to the dot by a line from its rim.
+  for (int32_t g : {14, 26, 40})
+    for (int32_t k = 0; k < 8; ++k) {
+      const map_box b = place(k, g);
+      if (!inside(b, area) || !map_free(l, b)) continue;
+      const int32_t tx = std::clamp(x, b.x1, b.x2), ty = std::clamp(y, b.y1, b.y2);
+      const double len = std::hypot(tx - x, ty - y);
+      const int32_t sx = x + static_cast<int32_t>(std::lround((tx - x) * (r + 1) / len));
+      const int32_t sy = y + static_cast<int32_t>(std::lround((ty - y) * (r + 1) / len));
+      if (!line_free(l, sx, sy, tx, ty)) continue;
+      mc_line(c, sx, sy, tx, ty, colour);
+      line_take(l, sx, sy, tx, ty);
+      return draw(b);
+    }
+  // Beside the dot after all, over what hides least, on a patch of background.
+  const map_box* best = nullptr;
+  int32_t best_count = 0;
+  map_box boxes[8];
+  for (int32_t k = 0; k < 8; ++k) {
+    boxes[k] = place(k, 3);
+    if (!inside(boxes[k], area) || !map_free(l, boxes[k], 2)) continue;
+    const int32_t n = taken_count(l, boxes[k]);
+    if (!best || n < best_count) {
+      best = &boxes[k];
+      best_count = n;
+    }
+  }
+  if (!best) return false;
+  mc_fill(c, best->x1, best->y1, best->x2, best->y2, map_background);
+  return draw(*best);
 }

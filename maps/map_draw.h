@@ -46,20 +46,25 @@ int32_t map_legend(map_canvas& c, int32_t x, int32_t y, const std::vector<uint8_
 // a power of ten) no longer than max_px, left end at (x, y); returns its width.
 int32_t map_scale_bar(map_canvas& c, const map_view& v, int32_t x, int32_t y, int32_t max_px);
 
-// Labels placed only where they overlap nothing placed before: a mask of
-// the pixels taken so far.
-struct map_box {
-  int32_t x1, y1, x2, y2;  // inclusive
-};
+// Labels placed only where they overlap no other text, nor a dot where
+// they can: a mask of the pixels taken so far (dots, then texts).
 struct map_labels {
   int32_t width = 0, height = 0;
-  std::vector<uint8_t> taken;  // width x height, 1 where taken
+  std::vector<uint8_t> taken;  // width x height: 0 free, 1 a dot or mark, 2 a text
 };
 void map_labels_begin(map_labels& l, int32_t width, int32_t height);
-bool map_free(const map_labels& l, const map_box& b);  // false also when partly outside
-void map_take(map_labels& l, map_box b);
-// Tries the label right of, left of, above and below a dot of radius r at
-// (x, y), inside the area; draws and takes the first free place. False when
-// none is free.
+// True when no pixel of the box is taken at `level` or above (1: anything,
+// 2: texts only); false also when partly outside.
+bool map_free(const map_labels& l, const map_box& b, uint8_t level = 1);
+void map_take(map_labels& l, map_box b, uint8_t what = 1);
+// Takes the box of every text drawn on the canvas so far.
+void map_take_texts(map_labels& l, const map_canvas& c);
+// Places a label beside a dot at (x, y) that took the square of side 2r + 1
+// round it (map_take), inside the area: right,
+// left, above, below, then the four corners, the first place that is free.
+// With `must`, a label that finds no free place goes farther out, joined to
+// its dot by a line, and failing that beside the dot where it overlaps no
+// text and hides the fewest taken pixels, on a patch of background. Draws
+// and takes it; false when it was left out.
 bool map_label(map_canvas& c, map_labels& l, const map_box& area, int32_t x, int32_t y,
-               int32_t r, const std::string& text, uint32_t colour);
+               int32_t r, const std::string& text, uint32_t colour, bool must = false);

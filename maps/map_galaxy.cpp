@@ -10,8 +10,10 @@
 
 namespace {
 
-constexpr int32_t top_margin = 40;      // title
-constexpr int32_t bottom_margin = 64;  // colour scale and scale bar
+// The disc lies in the bottom left; the corners it leaves hold the colour
+// scale (top left), the inset (top right) and the scale bar (bottom right).
+constexpr int32_t top_margin = 40;  // title
+constexpr int32_t edge = 10;        // between the disc's rim and the picture's edges
 constexpr uint32_t mark_main = 0xFFFFFF40u;
 constexpr uint32_t mark_other = 0xFF40E0FFu;
 
@@ -54,7 +56,7 @@ void draw_disc(map_canvas& c, const map_view& v, double radius) {
       const double d = gal_density(vectyp{static_cast<double>(x), static_cast<double>(y), 0}, radius);
       px[static_cast<size_t>(j) * side + i] = map_density_colour(d);
     }
-  mc_raster(c, x0, y0, side, side, px, 4);
+  mc_raster(c, x0, y0, side, side, px);
   // The rim of the galaxy's radius, faint.
   mc_circle(c, v.ox, v.oy, static_cast<int32_t>(std::lround(radius * v.scale)), 0xFF30364Au);
 }
@@ -76,8 +78,21 @@ void draw_colour_scale(map_canvas& c, int32_t x, int32_t y, int32_t w) {
   mc_text(c, x, y - 16, "star density (mid-plane, 0 - 1)", map_ink);
 }
 
-// The marked systems, magnified in a box in the corner of the map farthest from them.
-void draw_inset(map_canvas& c, const map_view& v, const std::vector<map_mark>& marks) {
+// The disc's rim in pixels, about a third of the side.
+int32_t disc_rim(int32_t size) { return size * 17 / 50; }
+
+// The box of the inset: the top right corner, clear of the disc (its bottom
+// left corner 0.6 of the rim right of the centre and just outside the rim).
+map_box inset_box(int32_t size, const map_view& v, int32_t rim) {
+  const long double dx = 0.6L * rim, reach = rim + 8;
+  const int32_t x1 = v.ox + static_cast<int32_t>(std::lround(dx));
+  const int32_t y2 = v.oy - static_cast<int32_t>(std::ceil(std::sqrt(reach * reach - dx * dx)));
+  return {x1, top_margin, size - 9, std::max(y2, top_margin + 60)};
+}
+
+// The marked systems, magnified in the box, joined to their spot on the disc.
+void draw_inset(map_canvas& c, const map_view& v, const map_box& box,
+                const std::vector<map_mark>& marks) {
   long double minx = 1e30L, maxx = -1e30L, miny = 1e30L, maxy = -1e30L;
   for (const map_mark& m : marks) {
     minx = std::min<long double>(minx, m.sys->pos.x);
@@ -87,45 +102,46 @@ void draw_inset(map_canvas& c, const map_view& v, const std::vector<map_mark>& m
   }
   const long double mx = (minx + maxx) / 2, my = (miny + maxy) / 2;
   const int32_t spot_x = map_px(v, mx), spot_y = map_py(v, my);
-  const int32_t side = std::max<int32_t>(c.width * 2 / 5, 200);
-  const bool right = spot_x < c.width / 2, below = spot_y < c.height / 2;
-  const int32_t bx1 = right ? c.width - side - 8 : 8;
-  const int32_t by1 = below ? c.height - bottom_margin - side - 4 : top_margin;
-  const int32_t bx2 = bx1 + side - 1, by2 = by1 + side - 1;
+  const int32_t bx1 = box.x1, by1 = box.y1, bx2 = box.x2, by2 = box.y2;
 
-  // The spot on the galaxy and the line from it to the box.
+  // The spot on the galaxy and the line from it to the box's nearest corner.
   mc_circle(c, spot_x, spot_y, 7, mark_main);
   mc_circle(c, spot_x, spot_y, 8, col_black);
-  mc_line(c, spot_x, spot_y, right ? bx1 : bx2, below ? by1 : by2, mark_main);
+  mc_line(c, spot_x, spot_y, spot_x < bx1 ? bx1 : bx2, spot_y > by2 ? by2 : by1, mark_main);
   mc_fill(c, bx1, by1, bx2, by2, map_background);
   mc_frame(c, bx1, by1, bx2, by2, mark_main);
   mc_text(c, bx1 + 6, by1 + 5, "marked systems, magnified", map_ink);
 
-  // Fit the systems into the box with room for labels.
-  const long double span = std::max({maxx - minx, maxy - miny, 1 / map_ly_per_unit()});
+  // Fit the systems into the box with room for labels beside them and for
+  // the heading above and the scale bar below.
+  const map_box area = {bx1 + 4, by1 + 20, bx2 - 4, by2 - 30};
+  const long double fit_w = (area.x2 - area.x1) - 2 * 64, fit_h = (area.y2 - area.y1) - 24;
+  const long double span_x = std::max(maxx - minx, 1 / map_ly_per_unit());
+  const long double span_y = std::max(maxy - miny, 1 / map_ly_per_unit());
   map_view iv;
   iv.cx = mx;
   iv.cy = my;
-  iv.scale = (side - 140) / span;
-  iv.ox = (bx1 + bx2) / 2;
-  iv.oy = (by1 + by2) / 2;
+  iv.scale = std::max<long double>(std::min(fit_w / span_x, fit_h / span_y), 1e-9L);
+  iv.ox = (area.x1 + area.x2) / 2;
+  iv.oy = (area.y1 + area.y2) / 2;
   map_labels labels;
   map_labels_begin(labels, c.width, c.height);
-  map_take(labels, {bx1, by1, bx2, by1 + 18});
-  const map_box area = {bx1 + 4, by1 + 20, bx2 - 4, by2 - 30};
+  map_take_texts(labels, c);
   for (const map_mark& m : marks) {
     const int32_t x = map_px(iv, m.sys->pos.x), y = map_py(iv, m.sys->pos.y);
     map_take(labels, {x - 4, y - 4, x + 4, y + 4});
   }
   for (size_t i = 0; i < marks.size(); ++i) {
     const map_mark& m = marks[i];
-    const uint32_t col = i == 0 ? mark_main : mark_other;
     const int32_t x = map_px(iv, m.sys->pos.x), y = map_py(iv, m.sys->pos.y);
-    mc_disc(c, x, y, i == 0 ? 4 : 3, col);
-    if (!map_label(c, labels, area, x, y, 4, m.label, col))
-      mc_text(c, x + 7, y - 5, m.label, col);  // crowded: labelled all the same
+    mc_disc(c, x, y, i == 0 ? 4 : 3, i == 0 ? mark_main : mark_other);
   }
-  map_scale_bar(c, iv, bx1 + 10, by2 - 10, side / 3);
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const map_mark& m = marks[i];
+    const int32_t x = map_px(iv, m.sys->pos.x), y = map_py(iv, m.sys->pos.y);
+    map_label(c, labels, area, x, y, 4, m.label, i == 0 ? mark_main : mark_other, true);
+  }
+  map_scale_bar(c, iv, bx1 + 10, by2 - 10, (bx2 - bx1) / 3);
 }
 
 }  // namespace
@@ -134,10 +150,10 @@ uint32_t map_density_colour(double d) { return ramp_colour(std::sqrt(std::clamp(
 
 map_view map_galaxy_view(int32_t size, double radius) {
   map_view v;
-  const int32_t disc = size - top_margin - bottom_margin;
-  v.scale = (disc / 2 - 2) / static_cast<long double>(radius);
-  v.ox = size / 2;
-  v.oy = top_margin + disc / 2;
+  const int32_t rim = disc_rim(size);
+  v.scale = rim / static_cast<long double>(radius);
+  v.ox = edge + rim;
+  v.oy = size - edge - rim;
   return v;
 }
 
@@ -149,8 +165,8 @@ void map_galaxy(map_canvas& c, const galaxyrec& galaxy, const std::vector<map_ma
   std::snprintf(title, sizeof title, "Galaxy %d face-on, radius %.0Lf ly (+x right, +y up)",
                 static_cast<int>(galaxy.idx), radius_ly);
   mc_text_centred(c, c.width / 2, 14, title, map_ink);
-  if (!marks.empty()) draw_inset(c, v, marks);
-  draw_colour_scale(c, 16, c.height - 34, std::min(c.width / 3, 300));
+  if (!marks.empty()) draw_inset(c, v, inset_box(c.width, v, disc_rim(c.width)), marks);
+  draw_colour_scale(c, 16, top_margin + 24, std::min(c.width / 3, 300));
   const int32_t bar_max = c.width / 4;
   map_scale_bar(c, v, c.width - bar_max - 16, c.height - 22, bar_max);
 }

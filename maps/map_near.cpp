@@ -15,6 +15,7 @@ constexpr int32_t legend_width = 130;
 constexpr int32_t plot_left = 10;
 constexpr uint32_t jump_colour = 0xFF3A5A8Au;
 constexpr uint32_t centre_colour = 0xFFFFFF40u;
+constexpr size_t map_near_sure_labels = 3;  // the nearest neighbours labelled whatever they cover
 
 int32_t plot_side(int32_t size) { return size - legend_width - plot_left - 10; }
 
@@ -75,6 +76,7 @@ void map_near(map_canvas& c, const std::vector<near_item>& systems, double radiu
 
   map_labels labels;
   map_labels_begin(labels, c.width, c.height);
+  map_take_texts(labels, c);  // the title
   std::vector<uint8_t> shown = {13, 11, 1, 3, 5, 6, 7};
   for (const near_item& n : systems) {
     const int32_t x = map_px(v, n.pos.x), y = map_py(v, n.pos.y);
@@ -84,20 +86,24 @@ void map_near(map_canvas& c, const std::vector<near_item>& systems, double radiu
     shown.push_back(n.primary);
   }
   const int32_t cx = map_px(v, centre.pos.x), cy = map_py(v, centre.pos.y);
-  mc_circle(c, cx, cy, map_dot_radius(centre.nstars) + 6, centre_colour);
+  const int32_t cr = map_dot_radius(centre.nstars) + 6;
+  mc_circle(c, cx, cy, cr, centre_colour);
+  map_take(labels, {cx - cr, cy - cr, cx + cr, cy + cr});
 
-  // Labels: the centre, then the habitable systems, then the rest, nearest first.
+  // Labels by priority: the centre and its nearest neighbours wherever they
+  // fit (over other dots if they must), then the habitable systems, then the
+  // rest, nearest first, where there is room. systems[1..] are nearest first.
   const map_box area = {plot_left, top_margin, plot_left + side - 1, top_margin + side - 1};
-  map_label(c, labels, area, cx, cy, map_dot_radius(centre.nstars) + 6, centre.code,
-            centre_colour);
+  map_label(c, labels, area, cx, cy, cr, centre.code, centre_colour, true);
+  auto label = [&](const near_item& n, bool must) {
+    map_label(c, labels, area, map_px(v, n.pos.x), map_py(v, n.pos.y), map_dot_radius(n.nstars) + 3,
+              n.code + " " + ly_text(n.dist), n.habitable ? map_ring : map_ink, must);
+  };
+  const size_t nearest = std::min<size_t>(systems.size(), 1 + map_near_sure_labels);
+  for (size_t i = 1; i < nearest; ++i) label(systems[i], true);
   for (int32_t pass = 0; pass < 2; ++pass)
-    for (size_t i = 1; i < systems.size(); ++i) {
-      const near_item& n = systems[i];
-      if (n.habitable != (pass == 0)) continue;
-      const int32_t x = map_px(v, n.pos.x), y = map_py(v, n.pos.y);
-      map_label(c, labels, area, x, y, map_dot_radius(n.nstars),
-                n.code + " " + ly_text(n.dist), n.habitable ? map_ring : map_ink);
-    }
+    for (size_t i = nearest; i < systems.size(); ++i)
+      if (systems[i].habitable == (pass == 0)) label(systems[i], false);
 
   const int32_t lx = plot_left + side + 14;
   int32_t ly = map_legend(c, lx, top_margin, shown);

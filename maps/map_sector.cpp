@@ -74,6 +74,7 @@ void map_sector(map_canvas& c, const qtrnode& node, const std::vector<bool>& hab
 
   map_labels labels;
   map_labels_begin(labels, c.width, c.height);
+  map_take_texts(labels, c);  // the title and the child nodes' names
   std::vector<uint8_t> shown = {13, 11, 1, 3, 5, 6, 7};
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysrec& s = *node.sys[i].sys;
@@ -83,11 +84,14 @@ void map_sector(map_canvas& c, const qtrnode& node, const std::vector<bool>& hab
     map_take(labels, {x - r, y - r, x + r, y + r});
     shown.push_back(s.star.kind[1]);
   }
-  const map_box area = {plot_left, top_margin, plot_left + side - 1, top_margin + side - 1};
+  // Labels stay inside the cube's frame, off its lines.
+  const long double h = node.size / 2;
+  const map_box area = {map_px(v, node.centre.x - h) + 2, map_py(v, node.centre.y + h) + 2,
+                        map_px(v, node.centre.x + h) - 2, map_py(v, node.centre.y - h) - 2};
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysrec& s = *node.sys[i].sys;
     const int32_t x = map_px(v, s.pos.x), y = map_py(v, s.pos.y);
-    map_label(c, labels, area, x, y, map_dot_radius(s.star.nstars), std::to_string(i), map_ink);
+    map_label(c, labels, area, x, y, map_dot_radius(s.star.nstars) + 3, std::to_string(i), map_ink);
   }
 
   const int32_t lx = plot_left + side + 14;

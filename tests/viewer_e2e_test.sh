@@ -99,7 +99,7 @@ end_kesh() {  # window id: Esc ends with exit code 0
 }
 
 YELLOW="(255, 255, 0)"; GREEN="(0, 255, 0)"; RING="(110, 255, 110)"; WHITE="(255, 255, 255)"
-RED="(255, 0, 0)"
+RED="(255, 0, 0)"; LABEL="(200, 200, 200)"
 
 # 1. The default system.
 start_kesh
@@ -147,6 +147,24 @@ check "$work/d.ppm" "px(10, 10) == $WHITE and px(210, 10) == $WHITE and px(300, 
   || fail "no fact boxes with the mouse on a planet"
 # KESH_SHOTS_DIR keeps the picture with the fact boxes (the README's).
 [ -n "${KESH_SHOTS_DIR:-}" ] && convert "$work/d.ppm" "$KESH_SHOTS_DIR/viewer.png"
+# l and b: the bodies' names in grey beside them, a white scale bar at the
+# bottom right; pressed again, both go. KESH_SHOTS_DIR keeps the picture.
+xdotool mousemove --window "$win" 400 790
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+xdotool key l
+xdotool key b
+for _ in 1 2 3 4 5; do xdotool key z; done  # the planets and moons fill the window
+sleep 0.6
+shot "$win" "$work/f.ppm"
+check "$work/f.ppm" "count($LABEL) > 40" || fail "no body names after l"
+check "$work/f.ppm" "count($WHITE, 560, 740, 790, 790) > 40" || fail "no scale bar after b"
+[ -n "${KESH_SHOTS_DIR:-}" ] && convert "$work/f.ppm" "$KESH_SHOTS_DIR/viewer-labels.png"
+xdotool key l
+xdotool key b
+sleep 0.6
+shot "$win" "$work/g.ppm"
+check "$work/g.ppm" "count($LABEL) == 0 and count($WHITE, 560, 740, 790, 790) == 0" \
+  || fail "names or scale bar still shown after l and b again"
 end_kesh "$win"
 grep -q '^Starting$' "$work/out.txt" || fail "no Starting line on standard output"
 [ "$(sed -n '2,9p' "$work/out.txt" | wc -l)" -eq 8 ] || fail "fewer than eight distance lines"

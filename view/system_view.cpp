@@ -11,6 +11,7 @@
 #include "graphics/events.h"
 #include "view/body_reports.h"
 #include "view/orbit_shape.h"
+#include "view/view_marks.h"
 
 void view_reset(view_state& v) { v = view_state{}; }
 
@@ -81,6 +82,8 @@ void view_draw(const grctx& g, view_state& v, sysrec* sys, int32_t x0, int32_t y
     const objtype& body = sys->objs[i]->obj;
     if (body.parent) orbit_draw(g, v.view_cx, v.view_cy, col_yellow, body, body.parent->obj, v.view_mpp);
   }
+  if (v.show_labels) view_draw_labels(g, sys, v.view_mpp, v.view_cx, v.view_cy);
+  if (v.show_bar) view_draw_bar(g, v.view_mpp, x0, y0, w, h);
   if (boxes && v.sel_body) {
     // The second box tells the body's distance from the primary star.
     info_panel(g, sys, v.sel_body, 1, x0 + 10, y0 + 10, 1);
@@ -136,6 +139,8 @@ bool view_input(view_state& v, sysrec* sys, int32_t kind, int32_t x, int32_t y, 
         break;
       case 'o': v.toggle_o = !v.toggle_o; break;
       case 'p': v.toggle_p = !v.toggle_p; break;
+      case 'l': v.show_labels = !v.show_labels; break;
+      case 'b': v.show_bar = !v.show_bar; break;
       case 'x': set_radius(v, static_cast<long double>(v.view_radius) * 2); break;
       case 'z': set_radius(v, static_cast<long double>(v.view_radius) / 2); break;
       default: break;

@@ -26,6 +26,8 @@ struct view_state {
   cbtyp* sel_body{};      // the body under the mouse, or nullptr
   bool toggle_o = true;
   bool toggle_p = false;
+  bool show_labels = false;  // key l: the planets' and moons' names beside them
+  bool show_bar = false;     // key b: a scale bar
   int32_t drag_x = 0;     // mouse position at the previous motion event
   int32_t drag_y = 0;
   int32_t area_w = 0;     // size of the area of the last view_draw (0 before the first)

@@ -41,7 +41,7 @@ struct cli_map_args {
   std::string out_file;  // .png or .svg
   int32_t size = 800;    // pixels, square
   bool force = false;    // replace an existing file
-  double radius = 10;    // light years (near)
+  double radius = 5;     // light years (near): about 80 systems round the default one
   double jump = 2;       // light years (near)
 };
 
