@@ -103,7 +103,7 @@ std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t
 
 void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
                    const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems) {
-  mc_raster(c, 0, 0, map_tile_size, map_tile_size, density, 4);
+  mc_raster(c, 0, 0, map_tile_size, map_tile_size, density);
   // The sector grid: nodes of the level two below the tile's (64 pixels).
   if (z >= 2 && z + 2 <= 12) {
     const int32_t cells = 4;
