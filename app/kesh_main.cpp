@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/args.h"
 #include "app/kesh_args.h"
 #include "app/modules.h"
 #include "app/report.h"
@@ -62,6 +63,10 @@ int kesh_main(int argc, char** argv) {
 
   heap_warm(heap_startup_bytes);
   startup_universe(univ);
+  // A code typed another way than kesh writes codes is read as the lookup
+  // reads it; the user is told how, on standard error.
+  if (const std::string read = startup_read_as(args.code); !read.empty())
+    std::cerr << "kesh: read '" << args_echo(args.code) << "' as " << args_echo(read) << std::endl;
   univ.cursys = startup_find(univ, args.code);
   if (!univ.cursys) {
     msg_hook("Error: No initial star", "Wanderel", 0);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "maps/map_canvas.h"
+#include "maps/map_near.h"
 
 struct univ_rec;
 
@@ -16,8 +17,8 @@ struct map_request {
   std::string target;   // NODE of a sector map, CODE of a near map
   map_format fmt = map_fmt_png;
   int32_t size = map_size_default;  // pixels, square
-  double radius = 10;   // light years (near)
-  double jump = 2;      // light years (near)
+  double radius = map_near_default_radius;  // light years (near)
+  double jump = map_near_default_jump;      // light years (near)
 };
 
 enum map_answer_end : int32_t {

@@ -10,6 +10,7 @@
 #include "search/near.h"
 
 constexpr double map_near_max_radius = 25;  // light years
+constexpr double map_near_default_radius = 5;  // light years: about 80 systems round the default one
 constexpr double map_near_default_jump = 2;  // light years
 constexpr double map_near_max_jump = 5;     // light years
 

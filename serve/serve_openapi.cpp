@@ -56,7 +56,7 @@ constexpr const char* openapi = R"json({
     "/map/sector/{node}.{format}": {"get": {"summary": "A sector map (kesh-cli map sector NODE)", "parameters": [{"$ref": "#/components/parameters/node"}, {"name": "format", "in": "path", "required": true, "schema": {"type": "string", "enum": ["svg", "png"]}}, {"$ref": "#/components/parameters/size"}],
       "responses": {"200": {"description": "The map", "content": {"image/png": {}, "image/svg+xml": {}}}, "400": {"$ref": "#/components/responses/BadParameter"}, "404": {"$ref": "#/components/responses/NotFound"}}}},
     "/map/near/{code}.{format}": {"get": {"summary": "A jump map (kesh-cli map near CODE)", "parameters": [{"$ref": "#/components/parameters/code"}, {"name": "format", "in": "path", "required": true, "schema": {"type": "string", "enum": ["svg", "png"]}}, {"$ref": "#/components/parameters/size"},
-        {"name": "radius", "in": "query", "schema": {"type": "number", "maximum": 25, "default": 10}}, {"name": "jump", "in": "query", "schema": {"type": "number", "maximum": 5, "default": 2}}],
+        {"name": "radius", "in": "query", "schema": {"type": "number", "maximum": 25, "default": 5}}, {"name": "jump", "in": "query", "schema": {"type": "number", "maximum": 5, "default": 2}}],
       "responses": {"200": {"description": "The map", "content": {"image/png": {}, "image/svg+xml": {}}}, "400": {"$ref": "#/components/responses/BadParameter"}, "404": {"$ref": "#/components/responses/NotFound"}}}},
     "/tiles/{z}/{x}/{y}.png": {"get": {"summary": "A 256-pixel tile of the face-on galaxy for a slippy map", "parameters": [
         {"name": "z", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0, "maximum": 14}, "description": "Zoom; over 14: 422"},

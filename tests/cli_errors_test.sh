@@ -211,5 +211,25 @@ long="2Abcqc3BOx$(printf '4%.0s' $(seq 1 300))"
 run 1 bodies "$long"
 [ "$(cat "$tmp/err")" = "kesh-cli: no system for code '${long:0:80}...'" ] || fail "long code not cut: $(head -c 200 "$tmp/err")"
 
+# A code typed another way than kesh writes it: kesh-cli says how it read it,
+# or refuses it with --strict; a code that names nothing gets up to three
+# codes that do (letter O for digit 0, case, a node's code).
+run 0 system 2Abcqc3BOx0x2A
+[ "$(cat "$tmp/err")" = "kesh-cli: read '2Abcqc3BOx0x2A' as 2Abcqc3BOx42" ] && grep -q "^System 2Abcqc3BOx42:" "$tmp/out" ||
+  fail "system 2Abcqc3BOx0x2A: $(cat "$tmp/err")"
+run 1 near "2Abcqc3BOx4 2" --strict
+[ "$(cat "$tmp/err")" = "kesh-cli: '2Abcqc3BOx4 2' is not a code as kesh writes it (it reads as 2Abcqc3BOx4)" ] &&
+  [ ! -s "$tmp/out" ] || fail "near --strict: $(cat "$tmp/err")"
+run 0 route 2Abcqc3BOx42 2Abcqc3BOx7 --jump 3 --strict
+[ ! -s "$tmp/err" ] || fail "a code as kesh writes it got a note: $(cat "$tmp/err")"
+while IFS='|' read -r code meant; do
+  run 1 system "$code"
+  [ "$(sed -n 2p "$tmp/err")" = "kesh-cli: did you mean $meant?" ] || fail "system $code: $(cat "$tmp/err")"
+done <<'MEANT'
+2Abcqc3B0x53|2Abcqc3BOx53 (O and 0)
+2abcqc3BOx42|2Abcqc3BOx42 (case) or 2acamRx42 (case)
+2Abcqc3BO|2Abcqc3x15 (node), 2Abcqc3x27 (node) or 2Abcqc3x29 (node)
+MEANT
+
 [ "$fails" -eq 0 ] && echo "kesh-cli errors and help: all passed"
 exit "$fails"

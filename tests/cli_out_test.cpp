@@ -2,6 +2,9 @@
 // readable length, and a lost write turned into its own exit status.
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
+#include "universe/records.h"
+
 #include <cerrno>
 #include <ostream>
 #include <sstream>
@@ -49,7 +52,9 @@ TEST(CliOut, EchoedInputIsCutAtEightyCharacters) {
   for (const auto& c : cases) EXPECT_EQ(cli_echo(c.text), c.want) << c.text.size();
 
   std::ostringstream err;
-  cli_no_system(err, "2Abcqc3BOx" + std::string(200, '4'));
+  univ_rec univ;
+  startup_universe(univ);
+  cli_no_system(univ, err, "2Abcqc3BOx" + std::string(200, '4'));
   EXPECT_EQ(err.str(), "kesh-cli: no system for code '2Abcqc3BOx" + std::string(70, '4') + "...'\n");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "catalogue/catalogue_out.h"
+#include "maps/map_near.h"
 #include "search/worlds.h"
 
 struct univ_rec;
@@ -41,8 +42,8 @@ struct cli_map_args {
   std::string out_file;  // .png or .svg
   int32_t size = 800;    // pixels, square
   bool force = false;    // replace an existing file
-  double radius = 5;     // light years (near): about 80 systems round the default one
-  double jump = 2;       // light years (near)
+  double radius = map_near_default_radius;  // light years (near)
+  double jump = map_near_default_jump;      // light years (near)
 };
 
 int cli_sector(std::ostream& out, std::ostream& err, const std::string& node, bool json);

@@ -2,16 +2,26 @@
 #include "app/cli/cli_out.h"
 
 #include "app/args.h"
+#include "galaxy/suggest.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
+#include <vector>
 
 // One form of echo for every message, the parser's included.
 std::string cli_echo(const std::string& text) { return args_echo(text); }
 
-void cli_no_system(std::ostream& err, const std::string& code) {
+void cli_no_system(univ_rec& univ, std::ostream& err, const std::string& code) {
   err << "kesh-cli: no system for code '" << cli_echo(code) << "'\n";
+  const std::vector<sys_suggestion> near = sys_suggest(univ, code);
+  const size_t shown = std::min<size_t>(near.size(), 3);
+  for (size_t i = 0; i < shown; ++i) {
+    err << (i == 0 ? "kesh-cli: did you mean " : i + 1 == shown ? " or " : ", ") << near[i].code << " ("
+        << near[i].why << ")";
+  }
+  if (shown > 0) err << "?\n";
 }
 
 int cli_finish(std::ostream& out, std::ostream& err, int status) {

@@ -7,6 +7,8 @@
 
 #include "base/shutdown.h"  // the exit statuses: exit_done, exit_nothing, exit_usage, exit_output
 
+struct univ_rec;
+
 // The longest input echoed in a message, in characters.
 constexpr size_t cli_echo_max = 80;
 
@@ -16,8 +18,9 @@ constexpr size_t cli_echo_max = 80;
 std::string cli_echo(const std::string& text);
 
 // "kesh-cli: no system for code 'X'" with X echoed, for every command that
-// looks a code up.
-void cli_no_system(std::ostream& err, const std::string& code);
+// looks a code up; then, when there are any, up to three codes of systems
+// it may have meant ("did you mean 2Abcqc3BOx42 (O and 0)?").
+void cli_no_system(univ_rec& univ, std::ostream& err, const std::string& code);
 
 // Flushes out and answers status, or, when anything written to out was lost
 // (a full disk, a closed pipe, an unwritable file), writes the reason to err

@@ -20,7 +20,7 @@ int cli_bodies_in(univ_rec& univ, std::ostream& out, std::ostream& err, const st
                   bool generated, bool json) {
   sysrec* sys = startup_find(univ, code);
   if (!sys) {
-    cli_no_system(err, code);
+    cli_no_system(univ, err, code);
     return exit_nothing;
   }
   const std::vector<answer_body> bodies = answer_bodies(univ, sys);

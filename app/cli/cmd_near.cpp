@@ -98,7 +98,7 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   startup_universe(univ);
   sysrec* from = startup_find(univ, args.code);
   if (!from) {
-    cli_no_system(err, args.code);
+    cli_no_system(univ, err, args.code);
     return 1;
   }
   near_writer w{&out, from, args.radius, args.limit, args.json, world_filter_set(args.filter)};

@@ -77,7 +77,7 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
                    std::optional<double> time, bool json) {
   sysrec* sys = startup_find(univ, code);
   if (sys == nullptr) {
-    cli_no_system(err, code);
+    cli_no_system(univ, err, code);
     return 1;
   }
   const double t = time.value_or(sim_start_time);

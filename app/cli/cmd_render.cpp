@@ -27,7 +27,7 @@ int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args
   startup_universe(univ);
   sysrec* sys = startup_find(univ, args.code);
   if (!sys) {
-    cli_no_system(err, args.code);
+    cli_no_system(univ, err, args.code);
     return 1;
   }
   univ.cursys = sys;

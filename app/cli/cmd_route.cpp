@@ -41,7 +41,7 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) 
   sysrec* to = startup_find(univ, args.to);
   for (const auto& [sys, code] : {std::pair{from, &args.from}, std::pair{to, &args.to}}) {
     if (sys) continue;
-    cli_no_system(err, *code);
+    cli_no_system(univ, err, *code);
     return 1;
   }
   const route_result r = route_find(univ.curgal, from, to, args.jump, args.max_looked);

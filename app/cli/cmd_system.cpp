@@ -88,7 +88,7 @@ int cli_system(std::ostream& out, std::ostream& err, const std::string& code, bo
 int cli_system_in(univ_rec& univ, std::ostream& out, std::ostream& err, const std::string& code, bool json) {
   sysrec* sys = sys_lock(startup_find(univ, code));
   if (!sys) {
-    cli_no_system(err, code);
+    cli_no_system(univ, err, code);
     return exit_nothing;
   }
   const std::vector<sys_world_name> names = sys_world_names(sys);
