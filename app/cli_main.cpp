@@ -211,7 +211,15 @@ cli_command add_objects(CLI::App& app, cli_line& l) {
 
 cli_command add_render(CLI::App& app, cli_line& l) {
   auto* sub = add_code(app.add_subcommand("render", "Draw the viewer's frame into a PNG file"), l);
-  sub->add_option("--out", l.render.out_file, "PNG file to write ('-': standard output)")->type_name("FILE")->required();
+  args_add_checked(
+      sub, "--out", [](const std::string& text) {
+        return text == "-" || map_format_of(text) == map_fmt_png || cli_out_stream(text);
+      },
+      "a file name ending in .png, or - (standard output)", {}, "PNG file to write ('-': standard output)")
+      ->type_name("FILE")
+      ->required()
+      ->each([&l](const std::string& text) { l.render.out_file = text; });
+  sub->add_flag("--force", l.render.force, "Replace an existing file");
   add_time(sub, l);
   args_add_size(sub, "--size", &l.render.width, &l.render.height, 1, 16384, "Picture size (default 800x800)");
   return {sub, [](cli_line& l, const CLI::App&) {
@@ -253,7 +261,9 @@ cli_command add_map(CLI::App& app, cli_line& l) {
   cli_map_args* a = &l.map;
   auto common = [a](CLI::App* kind) {
     args_add_checked(
-        kind, "--out", [](const std::string& text) { return text == "-" || map_format_of(text) != map_fmt_none; },
+        kind, "--out", [](const std::string& text) {
+          return text == "-" || map_format_of(text) != map_fmt_none || cli_out_stream(text);
+        },
         "a file name ending in .png or .svg, or - (SVG on standard output)", {},
         "File to write: NAME.png or NAME.svg ('-': SVG on standard output)")
         ->type_name("FILE")

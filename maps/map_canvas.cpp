@@ -308,16 +308,19 @@ std::string mc_bytes(const map_canvas& c) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-map_save_result mc_save(const map_canvas& c, const std::string& path, bool force) {
+map_save_result mc_save(const map_canvas& c, const std::string& path, bool force, int32_t* error) {
   struct stat st{};
   if (!force && ::lstat(path.c_str(), &st) == 0) return map_exists;
   // One write path for every output file (base/files.h: f_write_whole).
+  int32_t why = 0;
   if (c.fmt == map_fmt_svg) {
     const std::string doc = mc_svg_document(c);
-    return f_write_whole(path, doc.data(), static_cast<int64_t>(doc.size())) == 0 ? map_saved
-                                                                                   : map_unwritable;
+    why = f_write_whole(path, doc.data(), static_cast<int64_t>(doc.size()));
+  } else if (!png_write_file(path, c.pic, &why) && why == 0) {
+    why = EIO;
   }
-  return png_write_file(path, c.pic) ? map_saved : map_unwritable;
+  if (error) *error = why;
+  return why == 0 ? map_saved : map_unwritable;
 }
 
 std::string mc_svg_text(const map_canvas& c) { return mc_svg_document(c); }

@@ -85,7 +85,8 @@ std::string mc_svg_document(const map_canvas& c);
 enum map_save_result : int32_t { map_saved = 0, map_exists = 1, map_unwritable = 2 };
 // Writes the canvas to path whole or not at all: into a temporary file
 // beside it, then renamed over it. An existing path is kept unless force.
-map_save_result mc_save(const map_canvas& c, const std::string& path, bool force);
+map_save_result mc_save(const map_canvas& c, const std::string& path, bool force,
+                        int32_t* error = nullptr);  // the C library's error number when unwritable
 // The SVG document of an SVG canvas, as mc_save writes it.
 std::string mc_svg_text(const map_canvas& c);
 // The same file's bytes in memory; empty when the PNG encoder fails.

@@ -28,7 +28,8 @@ ln -s real.db link.db
 expect 0 "catalogue through a link" "$cli" catalogue 2Abcqc3BO --out link.db --force --quiet
 [ -L link.db ] && [ -f real.db ] && [ -s real.db ] || fail "the link was replaced or its target not written"
 ln -s real.png link.png
-expect 0 "render through a link" "$cli" render 2AbcqYdBux49 --size 64x64 --out link.png
+expect 3 "render onto an existing file without --force" "$cli" render 2AbcqYdBux49 --size 64x64 --out link.png
+expect 0 "render through a link" "$cli" render 2AbcqYdBux49 --size 64x64 --out link.png --force
 [ -L link.png ] && [ -s real.png ] || fail "render replaced the link"
 expect 0 "map through a link" "$cli" map sector 2Abcqc3BO --out link.png --force
 [ -L link.png ] || fail "map replaced the link"
@@ -55,14 +56,20 @@ python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' 
 ln -s sock to_sock
 for target in sock to_sock; do
   expect 3 "catalogue onto a socket ($target)" "$cli" catalogue 2Abcqc3BO --out $target --force --quiet
-  expect 3 "render onto a socket ($target)" "$cli" render 2AbcqYdBux49 --size 8x8 --out $target
+  expect 2 "render onto a name without .png ($target)" "$cli" render 2AbcqYdBux49 --size 8x8 --out $target
 done
+python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' sock.png
+expect 3 "render onto a socket" "$cli" render 2AbcqYdBux49 --size 8x8 --out sock.png --force
+[ -S sock.png ] || fail "the socket was replaced"
 [ -S sock ] || fail "the socket was replaced"
 mkdir photos && echo jpeg >photos/a.jpg
 expect 3 "SQLite onto a directory" "$cli" catalogue 2Abcqc3BO --out photos --force --quiet
 expect 3 "CSV onto a folder kesh did not write" "$cli" catalogue 2Abcqc3BO --format csv --out photos --force --quiet
 [ "$(cat photos/a.jpg)" = jpeg ] || fail "the photo folder was touched"
-expect 3 "render onto a directory" "$cli" render 2AbcqYdBux49 --size 8x8 --out photos
+expect 2 "render onto a directory's name without .png" "$cli" render 2AbcqYdBux49 --size 8x8 --out photos
+mkdir shots.png
+expect 3 "render onto a directory" "$cli" render 2AbcqYdBux49 --size 8x8 --out shots.png --force
+[ -d shots.png ] || fail "the directory was replaced"
 [ "$(temps)" -eq 0 ] || fail "temporaries left"
 
 # CSV replaced again and again: a watcher never finds the name without a
@@ -94,7 +101,7 @@ echo stays >.cat.kesh-tmp-notes
 # A temporary of a dead process beside a picture goes with the next write there.
 ( exit 0 ) & dead=$!; wait $dead
 echo x >".real.png.kesh-tmp-$dead-5-0"
-expect 0 "render after a kill" "$cli" render 2AbcqYdBux49 --size 64x64 --out real.png
+expect 0 "render after a kill" "$cli" render 2AbcqYdBux49 --size 64x64 --out real.png --force
 [ ! -e ".real.png.kesh-tmp-$dead-5-0" ] || fail "a dead process's temporary stayed"
 [ -e .cat.kesh-tmp-notes ] || fail "a file of another pattern was removed"
 

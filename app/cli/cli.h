@@ -20,6 +20,7 @@ struct cli_render_args {
   std::optional<double> time;  // simulated seconds; the viewer's start time when absent
   int32_t width = 800;
   int32_t height = 800;
+  bool force = false;    // replace an existing file
 };
 
 struct cli_catalogue_args {

@@ -1,6 +1,8 @@
 // app/cli/cli_out.cpp - exit statuses, echoed input, the write check.
 #include "app/cli/cli_out.h"
 
+#include <sys/stat.h>
+
 #include "app/args.h"
 #include "galaxy/suggest.h"
 
@@ -32,4 +34,15 @@ int cli_finish(std::ostream& out, std::ostream& err, int status) {
   err << "kesh-cli: cannot write standard output: "
       << (why ? std::strerror(why) : "write error") << "\n";
   return exit_output;
+}
+
+bool cli_out_stream(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+}
+
+bool cli_out_exists(const std::string& path) {
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  return !cli_out_stream(path);
 }

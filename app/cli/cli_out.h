@@ -26,3 +26,11 @@ void cli_no_system(univ_rec& univ, std::ostream& err, const std::string& code);
 // (a full disk, a closed pipe, an unwritable file), writes the reason to err
 // and answers exit_output.
 int cli_finish(std::ostream& out, std::ostream& err, int status);
+
+// True when path is a stream to write into as it is (a pipe or a character
+// device, such as /dev/stdout): no name extension is asked of it and no
+// --force, since nothing is replaced.
+bool cli_out_stream(const std::string& path);
+// True when path (followed through links) is a file that --force must allow
+// to be replaced.
+bool cli_out_exists(const std::string& path);

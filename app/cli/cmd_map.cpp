@@ -1,6 +1,7 @@
 // app/cli/cmd_map.cpp - `kesh-cli map galaxy|sector|near`: the maps of the
 // maps stage drawn into a PNG or an SVG file by its extension, or as SVG on
 // standard output for "-".
+#include <cstring>
 #include <ostream>
 
 #include "app/cli/cli.h"
@@ -14,8 +15,11 @@
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args) {
   // "-" writes the SVG document on standard output; nothing is created.
   const bool to_stdout = args.out_file == "-";
+  // A pipe or a device is written in place: SVG unless its name says PNG.
+  const bool stream = cli_out_stream(args.out_file);
   map_request r;
   r.fmt = to_stdout ? map_fmt_svg : map_format_of(args.out_file);
+  if (stream && r.fmt == map_fmt_none) r.fmt = map_fmt_svg;
   if (r.fmt == map_fmt_none) {
     err << "kesh-cli: the map's file name must end in .png or .svg (or be - for SVG on standard "
            "output), not '"
@@ -63,14 +67,15 @@ int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args) {
     err << "kesh-cli: cannot write the map to standard output\n";
     return 3;
   }
-  switch (mc_save(c, args.out_file, args.force)) {
+  int32_t why = 0;
+  switch (mc_save(c, args.out_file, args.force || stream, &why)) {
     case map_saved:
       return 0;
     case map_exists:
       err << "kesh-cli: '" << cli_echo(args.out_file) << "' exists (--force replaces it)\n";
       return 3;
     default:
-      err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "'\n";
+      err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "': " << std::strerror(why) << "\n";
       return 3;
   }
 }

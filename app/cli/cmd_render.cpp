@@ -61,6 +61,10 @@ int cli_render(std::ostream& out, std::ostream& err, const cli_render_args& args
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return exit_done;  // the caller's cli_finish checks that it was written
   }
+  if (!args.force && cli_out_exists(args.out_file)) {
+    err << "kesh-cli: '" << cli_echo(args.out_file) << "' exists (--force replaces it)\n";
+    return exit_output;
+  }
   int32_t why = 0;
   if (!png_write_file(args.out_file, pic, &why)) {
     err << "kesh-cli: cannot write '" << cli_echo(args.out_file) << "': " << std::strerror(why) << "\n";
