@@ -59,7 +59,10 @@ run 0 render 2Abcqc3BOx42 --size 32x32 --out -
 cp "$tmp/out" "$tmp/stdout.png"
 mkdir "$tmp/pics"
 echo "old" >"$tmp/pics/x.png"
-run 0 render 2Abcqc3BOx42 --size 32x32 --out "$tmp/pics/x.png"
+run 3 render 2Abcqc3BOx42 --size 32x32 --out "$tmp/pics/x.png"
+[ "$(cat "$tmp/pics/x.png")" = old ] && grep -q "exists (--force replaces it)" "$tmp/err" ||
+  fail "render replaced a file without --force"
+run 0 render 2Abcqc3BOx42 --size 32x32 --out "$tmp/pics/x.png" --force
 cmp -s "$tmp/pics/x.png" "$tmp/stdout.png" || fail "render: the file differs from the PNG on standard output"
 [ "$(ls "$tmp/pics")" = "x.png" ] || fail "render left other files: $(ls "$tmp/pics")"
 

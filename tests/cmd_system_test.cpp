@@ -89,7 +89,9 @@ TEST(CliSystem, MatchesTheReferenceSystems) {
 TEST(CliSystem, UnknownCodeIsExitOne) {
   std::ostringstream out, err;
   EXPECT_EQ(cli_system(out, err, "2Abcqc3BO", true), 1);
-  EXPECT_EQ(err.str(), "kesh-cli: no system for code '2Abcqc3BO'\n");
+  // A node's code: the message, then the node's first systems as what it may have meant.
+  EXPECT_EQ(err.str(), "kesh-cli: no system for code '2Abcqc3BO'\n"
+                       "kesh-cli: did you mean 2Abcqc3x15 (node), 2Abcqc3x27 (node) or 2Abcqc3x29 (node)?\n");
   EXPECT_TRUE(out.str().empty());
 }
 
