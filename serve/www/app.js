@@ -138,6 +138,13 @@ function clearSystem() {
   loaded.sys = '';
 }
 
+// Puts a place in the middle of the map left uncovered by the panel.
+function centreOn(latlng, zoom) {
+  const shift = ui.panel.hidden ? 0 : ui.panel.offsetWidth / 2;
+  const p = map.project(latlng, zoom).add([shift, 0]);
+  map.setView(map.unproject(p, zoom), zoom, { animate: false });
+}
+
 // Shows the system in the panel and on the map; fly moves the map to it.
 async function loadSystem(code, fly) {
   loaded.sys = code;
@@ -159,7 +166,7 @@ async function loadSystem(code, fly) {
       L.circleMarker(toLatLng(x, y), { radius: 11, color: '#ffd27a', weight: 2, fill: false, className: 'open-system' }),
     ]).addTo(map);
     if (fly) {
-      map.setView(toLatLng(x, y), Math.max(map.getZoom(), SYSTEM_ZOOM), { animate: false });
+      centreOn(toLatLng(x, y), Math.max(map.getZoom(), SYSTEM_ZOOM));
       save(false);
     }
   } catch (e) {
