@@ -107,6 +107,7 @@ def main():
 
 def run(drv):
     drv.set_script_timeout(30)
+    requests_made(drv)  # Chromium's own start-up pages are not the page's
     # First view: the galaxy disc.
     drv.get(BASE + "/")
     wait(drv, lambda d: d.execute_script("return !!(window.kesh && window.kesh.ready)"), what="page script")
@@ -220,7 +221,7 @@ def run(drv):
     # The console stayed clean, and nothing was asked of another host.
     errors = [e for e in drv.get_log("browser") if e["level"] == "SEVERE"
               and "api/v1/near" not in e["message"]]  # the refused radius above is an HTTP error
-    check(not errors, "no console error %s" % errors)
+    check(not errors, "no console error %s" % errors[:3])
 
     # Permalinks: a fresh page on each link shows the same view.
     drv.get("about:blank")
@@ -256,7 +257,8 @@ def run(drv):
     check(not hosts, "no request outside the server %s" % hosts[:5])
 
     # The server gone: the page says so.
-    os.kill(SERVER_PID, signal.SIGTERM)
+    if SERVER_PID:
+        os.kill(SERVER_PID, signal.SIGTERM)
     time.sleep(0.5)
     box.clear()
     box.send_keys(CODE + Keys.ENTER)

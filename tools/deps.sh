@@ -12,6 +12,8 @@ tests=(googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils xauth python3
   openmpi-bin libopenmpi-dev librsvg2-bin)
+build+=(libjs-leaflet)                                   # the explorer's map, compiled in
+tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;

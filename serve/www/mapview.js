@@ -18,7 +18,6 @@ export function makeCrs(t) {
   const k = 256 / (2 * t.half);
   return L.extend({}, L.CRS.Simple, {
     transformation: new L.Transformation(k, 128, -k, 128),
-    infinite: false,
   });
 }
 
