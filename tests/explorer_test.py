@@ -252,8 +252,9 @@ def run(drv):
     wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#system-body .error"), what="lookup error")
     check(drv.find_element(By.CSS_SELECTOR, "#system-body .error").text != "", "a code that names nothing is said")
 
-    hosts = [u for u in requests_made(drv) if not (u.startswith(BASE + "/") or u.startswith("data:")
-                                                   or u == "about:blank")]
+    # Chromium's own pages (chrome://) are not the network.
+    hosts = [u for u in requests_made(drv) if u.split(":")[0] in ("http", "https", "ws", "wss", "ftp")
+             and not u.startswith(BASE + "/")]
     check(not hosts, "no request outside the server %s" % hosts[:5])
 
     # The server gone: the page says so.

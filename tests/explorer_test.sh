@@ -11,6 +11,7 @@ py=/usr/bin/python3
 [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] || { echo "no chromium or chromedriver"; exit 77; }
 "$py" -c "import selenium" 2>/dev/null || { echo "no python3-selenium"; exit 77; }
 command -v curl >/dev/null || { echo "no curl"; exit 77; }
+"$build/kesh-cli" serve --help >/dev/null 2>&1 || { echo "kesh-cli has no serve command in this build"; exit 77; }
 
 work=$(mktemp -d)
 server=0
