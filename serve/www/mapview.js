@@ -1,0 +1,82 @@
+// mapview.js - the slippy map of the galaxy: Leaflet on the server's tiles in
+// a flat projection whose map units are light years (lng = x, lat = y), a
+// scale bar in light years, the pointer's position, and layers for the
+// near matches, the route and the open system.
+
+/* global L */
+import { classColour } from './words.js';
+
+// The tiles: z = 0 is one tile of the galaxy's whole square, each zoom level
+// halves the side of a tile; tile y grows downwards (toward -y).
+export const TILES = {
+  half: 14946530 / 2 / 500,  // half the side of the root square, light years
+  maxNative: 14,             // deepest zoom the server draws
+  maxZoom: 16,
+};
+
+export function makeCrs(t) {
+  const k = 256 / (2 * t.half);
+  return L.extend({}, L.CRS.Simple, {
+    transformation: new L.Transformation(k, 128, -k, 128),
+  });
+}
+
+export const toLatLng = (x, y) => L.latLng(y, x);
+
+// A scale bar whose length is a round number of light years.
+const ScaleLy = L.Control.extend({
+  options: { position: 'bottomleft', maxWidth: 140 },
+  onAdd(map) {
+    this._div = L.DomUtil.create('div', 'leaflet-control-scale');
+    this._line = L.DomUtil.create('div', 'leaflet-control-scale-line', this._div);
+    this._div.id = 'scale';
+    map.on('zoomend moveend', this._update, this);
+    this._map = map;
+    this._update();
+    return this._div;
+  },
+  onRemove(map) { map.off('zoomend moveend', this._update, this); },
+  _update() {
+    const m = this._map;
+    const perPx = 1 / m.options.crs.scale(m.getZoom()) * (2 * TILES.half / 256);
+    const max = perPx * this.options.maxWidth;
+    const p10 = Math.pow(10, Math.floor(Math.log10(max)));
+    const step = [5, 2, 1].map(f => f * p10).find(v => v <= max) || p10;
+    this._line.style.width = `${Math.round(step / perPx)}px`;
+    this._line.textContent = `${step >= 1 ? step.toLocaleString('en') : +step.toPrecision(2)} ly`;
+  },
+});
+
+export function makeMap(div, onPointer) {
+  const crs = makeCrs(TILES);
+  const b = TILES.half;
+  const map = L.map(div, {
+    crs, minZoom: 0, maxZoom: TILES.maxZoom, zoomSnap: 1, zoomDelta: 1,
+    center: [0, 0], zoom: 2, keyboard: false, attributionControl: false,
+    maxBounds: [[-1.2 * b, -1.2 * b], [1.2 * b, 1.2 * b]], maxBoundsViscosity: 0.8,
+    fadeAnimation: false,
+  });
+  L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
+    tileSize: 256, minZoom: 0, maxZoom: TILES.maxZoom, maxNativeZoom: TILES.maxNative,
+    bounds: [[-b, -b], [b, b]], noWrap: true, keepBuffer: 1,
+  }).addTo(map);
+  new ScaleLy().addTo(map);
+  map.on('mousemove', ev => onPointer(ev.latlng.lng, ev.latlng.lat));
+  return map;
+}
+
+// Markers of systems: [{code, x, y, cls?, text?}] as circles with tooltips.
+export function systemMarkers(list, opts, onClick) {
+  const layer = L.layerGroup();
+  for (const s of list) {
+    const m = L.circleMarker(toLatLng(s.x, s.y), {
+      radius: opts.radius || 6, color: opts.color || '#6fe39a', weight: 2,
+      fillColor: s.cls ? classColour(s.cls) : (opts.fill || '#6fe39a'), fillOpacity: 0.7,
+      className: opts.className || '',
+    });
+    m.bindTooltip(s.text || s.code, { className: 'sys', direction: 'right', offset: [8, 0] });
+    m.on('click', ev => { L.DomEvent.stopPropagation(ev); onClick(s.code); });
+    m.addTo(layer);
+  }
+  return layer;
+}
