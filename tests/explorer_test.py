@@ -260,9 +260,17 @@ def run(drv):
     # The server gone: the page says so.
     if SERVER_PID:
         os.kill(SERVER_PID, signal.SIGTERM)
-    time.sleep(0.5)
+    # It finishes the connections it has first: wait until it has ended.
+    for _ in range(200):
+        try:
+            with open("/proc/%d/stat" % SERVER_PID) as f:
+                if f.read().split(") ")[1].startswith("Z"):
+                    break
+            time.sleep(0.05)
+        except OSError:
+            break
     box.clear()
-    box.send_keys(CODE + Keys.ENTER)
+    box.send_keys(TO + Keys.ENTER)  # not asked before: the browser has no answer of its own to give
     wait(drv, lambda d: d.find_element(By.ID, "message").is_displayed(), what="server gone message")
     check("server" in drv.find_element(By.ID, "message").text.lower(),
           "server gone: " + drv.find_element(By.ID, "message").text)

@@ -56,9 +56,12 @@ export function makeMap(div, onPointer) {
     maxBounds: [[-1.2 * b, -1.2 * b], [1.2 * b, 1.2 * b]], maxBoundsViscosity: 0.8,
     fadeAnimation: false,
   });
+  // The tiles' bounds a hair inside the square: rounding would otherwise
+  // let Leaflet ask for the row of tiles just outside its edges.
+  const e = b * (1 - 1e-9);
   L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
     tileSize: 256, minZoom: 0, maxZoom: TILES.maxZoom, maxNativeZoom: TILES.maxNative,
-    bounds: [[-b, -b], [b, b]], noWrap: true, keepBuffer: 1,
+    bounds: [[-e, -e], [e, e]], noWrap: true, keepBuffer: 1,
   }).addTo(map);
   new ScaleLy().addTo(map);
   map.on('mousemove', ev => onPointer(ev.latlng.lng, ev.latlng.lat));
