@@ -35,4 +35,10 @@ done
 shots=${KESH_SHOTS:-$work/shots}
 mkdir -p "$shots"
 # The page test ends by stopping the server itself, to see the page say so.
-timeout 600 "$py" "$src/tests/explorer_test.py" "$base" "$build/kesh-cli" "$server" "$shots"
+timeout 120 "$py" "$src/tests/explorer_test.py" "$base" "$build/kesh-cli" "$server" "$shots"
+rc=$?
+# Screenshots kept (KESH_SHOTS) are made small: 960 pixels wide, 256 colours.
+if [ -n "${KESH_SHOTS:-}" ] && command -v convert >/dev/null; then
+  for f in "$shots"/explorer-*.png; do convert "$f" -resize 960x -strip -dither FloydSteinberg -colors 256 PNG8:"$f"; done
+fi
+exit $rc

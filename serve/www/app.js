@@ -4,7 +4,7 @@
 
 /* global L */
 import { apiGet, errorText } from './api.js';
-import { makeMap, systemMarkers, toLatLng, TILES } from './mapview.js';
+import { makeMap, prefetch, systemMarkers, toLatLng, TILES } from './mapview.js';
 import { showSystem, el } from './panel.js';
 import { starClass } from './words.js';
 
@@ -91,11 +91,12 @@ const routeKey = r => (r ? JSON.stringify(r) : '');
 // Brings the page to what the URL says (at start and on back/forward).
 function applyUrl() {
   const u = readUrl();
-  if (u.z !== null && u.x !== null && u.y !== null) map.setView(toLatLng(u.x, u.y), u.z, { animate: false });
+  // The state first: moving the map writes the URL from it.
   state.tab = u.tab;
   state.sys = u.sys;
   state.near = u.near;
   state.route = u.route;
+  if (u.z !== null && u.x !== null && u.y !== null) map.setView(toLatLng(u.x, u.y), u.z, { animate: false });
   if (u.near) fillNearForm(u.near);
   if (u.route) fillRouteForm(u.route);
   showTab(state.tab);
@@ -184,6 +185,10 @@ function openSystem(code, fly = true) {
   return loadSystem(code, fly);
 }
 
+function clearSector() {
+  if (layers.sector) { layers.sector.remove(); layers.sector = null; }
+}
+
 // The systems of a sector node as small markers; the map shows the node.
 async function showSector(node) {
   try {
@@ -256,6 +261,8 @@ async function runNear(n, push) {
   loaded.near = key;
   state.near = n;
   if (push) save(true);
+  hush();
+  clearSector();  // the map shows the newest question
   ui.nearOut.replaceChildren(busy(`Searching within ${n.radius} ly of ${n.code} …`));
   try {
     const r = await apiGet(`near/${encodeURIComponent(n.code)}`, {
@@ -328,6 +335,8 @@ async function runRoute(r, push) {
   loaded.route = key;
   state.route = r;
   if (push) save(true);
+  hush();
+  clearSector();  // the map shows the newest question
   ui.routeOut.replaceChildren(busy(`Planning ${r.from} → ${r.to} in jumps of ${r.jump} ly …`));
   try {
     const ans = await apiGet('route', { from: r.from, to: r.to, jump: r.jump }, 120000);
@@ -401,4 +410,4 @@ map.on('tileerror', () => {
 
 applyUrl();
 if (!location.hash) save(false);
-window.kesh = { map, state, ready: true };
+window.kesh = { map, state, prefetch, ready: true };

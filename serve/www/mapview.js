@@ -47,6 +47,37 @@ const ScaleLy = L.Control.extend({
   },
 });
 
+// Tiles asked for ahead, not yet answered (the browser test waits for 0).
+export const prefetch = { pending: 0 };
+
+// Once a view's tiles are drawn, the tiles one zoom level inwards over the
+// same view are asked for, two at a time, as the map would ask for them: a
+// zoom step then finds them in the browser's cache (tiles are immutable).
+// A new view drops what has not been asked for yet.
+function prefetchInward(map, layer) {
+  let round = 0;
+  layer.on('load', () => {
+    const mine = ++round;
+    const z = map.getZoom() + 1;
+    if (z > TILES.maxNative) return;
+    const mid = map.project(map.getCenter(), z), half = map.getSize().divideBy(2);
+    const last = (1 << z) - 1, clamp = v => Math.min(last, Math.max(0, Math.floor(v / 256)));
+    const urls = [];
+    for (let y = clamp(mid.y - half.y); y <= clamp(mid.y + half.y); ++y)
+      for (let x = clamp(mid.x - half.x); x <= clamp(mid.x + half.x); ++x)
+        urls.push(`api/v1/tiles/${z}/${x}/${y}.png`);
+    const next = () => {
+      if (mine !== round || !urls.length) return;
+      const img = new Image();
+      prefetch.pending += 1;
+      img.onload = img.onerror = () => { prefetch.pending -= 1; next(); };
+      img.src = urls.shift();
+    };
+    next();
+    next();
+  });
+}
+
 export function makeMap(div, onPointer) {
   const crs = makeCrs(TILES);
   const b = TILES.half;
@@ -59,10 +90,11 @@ export function makeMap(div, onPointer) {
   // The tiles' bounds a hair inside the square: rounding would otherwise
   // let Leaflet ask for the row of tiles just outside its edges.
   const e = b * (1 - 1e-9);
-  L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
+  const tiles = L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
     tileSize: 256, minZoom: 0, maxZoom: TILES.maxZoom, maxNativeZoom: TILES.maxNative,
     bounds: [[-e, -e], [e, e]], noWrap: true, keepBuffer: 1,
   }).addTo(map);
+  prefetchInward(map, tiles);
   new ScaleLy().addTo(map);
   map.on('mousemove', ev => onPointer(ev.latlng.lng, ev.latlng.lat));
   return map;
