@@ -17,13 +17,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 # kesh_embed(TARGET FILE SYMBOL): compiles FILE into TARGET as SYMBOL.
+# (This script's path kept here: inside the function the list dir is the caller's.)
+set(KESH_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 function(kesh_embed target input symbol)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/generated/${symbol}.cpp")
   add_custom_command(
     OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -DEMBED_IN=${input} -DEMBED_OUT=${out} -DEMBED_NAME=${symbol}
-            -P ${CMAKE_CURRENT_LIST_DIR}/embed.cmake
-    DEPENDS "${input}" "${CMAKE_CURRENT_LIST_DIR}/embed.cmake"
+            -P ${KESH_EMBED_SCRIPT}
+    DEPENDS "${input}" "${KESH_EMBED_SCRIPT}"
     COMMENT "Embedding ${input}"
     VERBATIM)
   target_sources(${target} PRIVATE "${out}")

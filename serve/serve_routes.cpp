@@ -22,6 +22,7 @@
 #include "search/route.h"
 #include "search/world_names.h"
 #include "search/worlds.h"
+#include "serve/explorer_files.h"
 #include "serve/serve_params.h"
 #include "serve/serve_state.h"
 #include "view/motion.h"
@@ -438,6 +439,29 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
       [&s](bool) { s.catalogues.fetch_sub(1); });
 }
 
+// The explorer's files, compiled in. They change with the program but not
+// their URLs: "no-cache" makes a browser ask again each time, and their
+// ETag answers 304 while they are the same.
+void h_explorer(const request& req, httplib::Response& res) {
+  const explorer_file* f = explorer_find(req.path);
+  if (!f) {
+    const serve_answer a = serve_error(sf_nothing, "no such page", "the explorer is at /, the API under /api/v1/");
+    res.status = a.status;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(a.body, a.type.c_str());
+    return;
+  }
+  const std::string body(reinterpret_cast<const char*>(f->data), static_cast<size_t>(f->size));
+  const std::string etag = etag_of(body);
+  res.set_header("Cache-Control", "no-cache");
+  res.set_header("ETag", etag);
+  if (req.get_header_value("If-None-Match") == etag) {
+    res.status = 304;
+    return;
+  }
+  res.set_content(body, std::string(f->type).c_str());
+}
+
 }  // namespace
 
 void serve_routes(httplib::Server& http, serve_server& s) {
@@ -458,4 +482,6 @@ void serve_routes(httplib::Server& http, serve_server& s) {
   http.Get(v1 + "map/near/([^/]+)\\.(svg|png)", wrap(s, h_map_near));
   http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile));
   http.Get(v1 + "catalogue/" + code, [&s](const request& req, httplib::Response& res) { h_catalogue(s, req, res); });
+  // Last: every other path outside the API is the explorer's, or a 404.
+  http.Get("/(?!api/).*", h_explorer);
 }

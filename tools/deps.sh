@@ -14,6 +14,8 @@ tests=(googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick x11-utils xauth python3
   openmpi-bin libopenmpi-dev librsvg2-bin sqlite3 wrk
   python3-dev pybind11-dev python3-pandas python3-pytest)
+build+=(libjs-leaflet)                                   # the explorer's map, compiled in
+tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;

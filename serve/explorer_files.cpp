@@ -1,0 +1,48 @@
+// serve/explorer_files.cpp - the table of the explorer's embedded files.
+#include "serve/explorer_files.h"
+
+#include <iterator>
+
+// Byte arrays written by cmake/embed.cmake (see serve/CMakeLists.txt).
+#define EXPLORER_EMBED(sym)          \
+  extern const uint8_t sym[];        \
+  extern const int32_t sym##_size;
+EXPLORER_EMBED(www_index_html)
+EXPLORER_EMBED(www_explorer_css)
+EXPLORER_EMBED(www_app_js)
+EXPLORER_EMBED(www_api_js)
+EXPLORER_EMBED(www_mapview_js)
+EXPLORER_EMBED(www_panel_js)
+EXPLORER_EMBED(www_orbits_js)
+EXPLORER_EMBED(www_words_js)
+EXPLORER_EMBED(www_leaflet_js)
+EXPLORER_EMBED(www_leaflet_css)
+#undef EXPLORER_EMBED
+
+namespace {
+
+constexpr std::string_view html = "text/html; charset=utf-8";
+constexpr std::string_view css = "text/css; charset=utf-8";
+constexpr std::string_view js = "text/javascript; charset=utf-8";
+
+const explorer_file files[] = {
+    {"/index.html", html, www_index_html, www_index_html_size},
+    {"/explorer.css", css, www_explorer_css, www_explorer_css_size},
+    {"/app.js", js, www_app_js, www_app_js_size},
+    {"/api.js", js, www_api_js, www_api_js_size},
+    {"/mapview.js", js, www_mapview_js, www_mapview_js_size},
+    {"/panel.js", js, www_panel_js, www_panel_js_size},
+    {"/orbits.js", js, www_orbits_js, www_orbits_js_size},
+    {"/words.js", js, www_words_js, www_words_js_size},
+    {"/leaflet/leaflet.js", js, www_leaflet_js, www_leaflet_js_size},
+    {"/leaflet/leaflet.css", css, www_leaflet_css, www_leaflet_css_size},
+};
+
+}  // namespace
+
+const explorer_file* explorer_find(std::string_view path) {
+  if (path == "/") path = "/index.html";
+  for (const explorer_file& f : files)
+    if (f.path == path) return &f;
+  return nullptr;
+}

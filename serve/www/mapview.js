@@ -1,0 +1,117 @@
+// mapview.js - the slippy map of the galaxy: Leaflet on the server's tiles in
+// a flat projection whose map units are light years (lng = x, lat = y), a
+// scale bar in light years, the pointer's position, and layers for the
+// near matches, the route and the open system.
+
+/* global L */
+import { classColour } from './words.js';
+
+// The tiles: z = 0 is one tile of the galaxy's whole square, each zoom level
+// halves the side of a tile; tile y grows downwards (toward -y).
+export const TILES = {
+  half: 14946530 / 2 / 500,  // half the side of the root square, light years
+  maxNative: 14,             // deepest zoom the server draws
+  maxZoom: 16,
+};
+
+export function makeCrs(t) {
+  const k = 256 / (2 * t.half);
+  return L.extend({}, L.CRS.Simple, {
+    transformation: new L.Transformation(k, 128, -k, 128),
+  });
+}
+
+export const toLatLng = (x, y) => L.latLng(y, x);
+
+// A scale bar whose length is a round number of light years.
+const ScaleLy = L.Control.extend({
+  options: { position: 'bottomleft', maxWidth: 140 },
+  onAdd(map) {
+    this._div = L.DomUtil.create('div', 'leaflet-control-scale');
+    this._line = L.DomUtil.create('div', 'leaflet-control-scale-line', this._div);
+    this._div.id = 'scale';
+    map.on('zoomend moveend', this._update, this);
+    this._map = map;
+    this._update();
+    return this._div;
+  },
+  onRemove(map) { map.off('zoomend moveend', this._update, this); },
+  _update() {
+    const m = this._map;
+    const perPx = 1 / m.options.crs.scale(m.getZoom()) * (2 * TILES.half / 256);
+    const max = perPx * this.options.maxWidth;
+    const p10 = Math.pow(10, Math.floor(Math.log10(max)));
+    const step = [5, 2, 1].map(f => f * p10).find(v => v <= max) || p10;
+    this._line.style.width = `${Math.round(step / perPx)}px`;
+    this._line.textContent = `${step >= 1 ? step.toLocaleString('en') : +step.toPrecision(2)} ly`;
+  },
+});
+
+// Tiles asked for ahead, not yet answered (the browser test waits for 0).
+export const prefetch = { pending: 0 };
+
+// Once a view's tiles are drawn, the tiles one zoom level inwards over the
+// same view are asked for, two at a time, as the map would ask for them: a
+// zoom step then finds them in the browser's cache (tiles are immutable).
+// A new view drops what has not been asked for yet.
+function prefetchInward(map, layer) {
+  let round = 0;
+  layer.on('load', () => {
+    const mine = ++round;
+    const z = map.getZoom() + 1;
+    if (z > TILES.maxNative) return;
+    const mid = map.project(map.getCenter(), z), half = map.getSize().divideBy(2);
+    const last = (1 << z) - 1, clamp = v => Math.min(last, Math.max(0, Math.floor(v / 256)));
+    const urls = [];
+    for (let y = clamp(mid.y - half.y); y <= clamp(mid.y + half.y); ++y)
+      for (let x = clamp(mid.x - half.x); x <= clamp(mid.x + half.x); ++x)
+        urls.push(`api/v1/tiles/${z}/${x}/${y}.png`);
+    const next = () => {
+      if (mine !== round || !urls.length) return;
+      const img = new Image();
+      prefetch.pending += 1;
+      img.onload = img.onerror = () => { prefetch.pending -= 1; next(); };
+      img.src = urls.shift();
+    };
+    next();
+    next();
+  });
+}
+
+export function makeMap(div, onPointer) {
+  const crs = makeCrs(TILES);
+  const b = TILES.half;
+  const map = L.map(div, {
+    crs, minZoom: 0, maxZoom: TILES.maxZoom, zoomSnap: 1, zoomDelta: 1,
+    center: [0, 0], zoom: 2, keyboard: false, attributionControl: false,
+    maxBounds: [[-1.2 * b, -1.2 * b], [1.2 * b, 1.2 * b]], maxBoundsViscosity: 0.8,
+    fadeAnimation: false,
+  });
+  // The tiles' bounds a hair inside the square: rounding would otherwise
+  // let Leaflet ask for the row of tiles just outside its edges.
+  const e = b * (1 - 1e-9);
+  const tiles = L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
+    tileSize: 256, minZoom: 0, maxZoom: TILES.maxZoom, maxNativeZoom: TILES.maxNative,
+    bounds: [[-e, -e], [e, e]], noWrap: true, keepBuffer: 1,
+  }).addTo(map);
+  prefetchInward(map, tiles);
+  new ScaleLy().addTo(map);
+  map.on('mousemove', ev => onPointer(ev.latlng.lng, ev.latlng.lat));
+  return map;
+}
+
+// Markers of systems: [{code, x, y, cls?, text?}] as circles with tooltips.
+export function systemMarkers(list, opts, onClick) {
+  const layer = L.layerGroup();
+  for (const s of list) {
+    const m = L.circleMarker(toLatLng(s.x, s.y), {
+      radius: opts.radius || 6, color: opts.color || '#6fe39a', weight: 2,
+      fillColor: s.cls ? classColour(s.cls) : (opts.fill || '#6fe39a'), fillOpacity: 0.7,
+      className: opts.className || '',
+    });
+    m.bindTooltip(s.text || s.code, { className: 'sys', direction: 'right', offset: [8, 0] });
+    m.on('click', ev => { L.DomEvent.stopPropagation(ev); onClick(s.code); });
+    m.addTo(layer);
+  }
+  return layer;
+}
