@@ -23,7 +23,8 @@ status=0
 for target in img_load_mem bmp_file code_lookup; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
-  seeds=("fuzz/corpus/$target")
+  seeds=()
+  [ -d "fuzz/corpus/$target" ] && seeds+=("fuzz/corpus/$target")
   opts=(-max_len=2048)
   if [ "$target" != code_lookup ]; then
     seeds+=(tests/images/decode tests/images/refuse)
