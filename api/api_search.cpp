@@ -99,6 +99,8 @@ kesh_status kesh_route_find(kesh_universe* u, const char* from, const char* to, 
     if (!b) return api_no_system(to);
     const route_result res = route_find(u->univ.curgal, a, b, jump_ly, max_looked);
     r->explored = res.expanded;
+    if (res.end == re_unreachable && res.expanded <= 1)
+      return api_fail(KESH_NO_ROUTE, "no route: no other system lies within a jump of the start");
     if (res.end == re_unreachable)
       return api_fail(KESH_NO_ROUTE, "no route: every one of the " + std::to_string(res.expanded) +
                                          " systems reachable in jumps of that length was explored");

@@ -234,5 +234,10 @@ done <<'MEANT'
 2Abcqc3BO|2Abcqc3x15 (node), 2Abcqc3x27 (node) or 2Abcqc3x29 (node)
 MEANT
 
+# A jump too short to leave the start: said so in words, never "1 systems".
+run 1 route 2Abcqc3BOx42 2Abcqc3BOx7 --jump 1e-9
+[ "$(cat "$tmp/err")" = "kesh-cli: no route: no other system lies within 1e-09 ly of 2Abcqc3BOx42, so 2Abcqc3BOx7 cannot be reached" ] ||
+  fail "route with a tiny jump: $(cat "$tmp/err")"
+
 [ "$fails" -eq 0 ] && echo "kesh-cli errors and help: all passed"
 exit "$fails"

@@ -45,6 +45,11 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) 
     return 1;
   }
   const route_result r = route_find(univ.curgal, from, to, args.jump, args.max_looked);
+  if (r.end == re_unreachable && r.expanded <= 1) {
+    err << "kesh-cli: no route: no other system lies within " << args.jump << " ly of " << from->name
+        << ", so " << to->name << " cannot be reached\n";
+    return 1;
+  }
   if (r.end == re_unreachable) {
     err << "kesh-cli: no route: every one of the " << r.expanded
         << " systems reachable from " << from->name << " in jumps of at most " << args.jump
