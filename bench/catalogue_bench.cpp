@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -81,6 +83,8 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   const std::string path =
       (std::filesystem::temp_directory_path() / "kesh_catalogue_bench.out").string();
   const double cpu0 = process_cpu();
+  const double caller0 = thread_cpu();
+  double commit_s = 0;
   for (auto _ : state) {
     cat_out out;
     cat_sink sink{nullptr, no_write};
@@ -92,7 +96,10 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
       sink = cat_sink{&out, to_file};
     }
     const cat_result r = cat_run(node, depth, opt, &sink);
-    if (r.status != cat_status::done || (format >= 0 && !cat_out_commit(&out, cat_meta{}))) {
+    const auto c0 = std::chrono::steady_clock::now();
+    const bool committed = format < 0 || cat_out_commit(&out, cat_meta{});
+    commit_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+    if (r.status != cat_status::done || !committed) {
       state.SkipWithError("catalogue failed");
       return;
     }
@@ -100,7 +107,18 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   }
   // Systems per CPU second of all threads: the rate a core gives, whatever
   // else the machine runs; and that rate as a share of generation alone.
-  const double per_cpu = static_cast<double>(systems) / (process_cpu() - cpu0);
+  const double cpu = process_cpu() - cpu0;
+  const double per_cpu = static_cast<double>(systems) / cpu;
+  // The calling thread walks the region and writes: its share w of all CPU
+  // time is the lane no second worker shortens. With w against the workers'
+  // 1 - w, two cores give --jobs 2 at most max(w, 1 - w) / max(w, 1/2) times
+  // the speed of --jobs 1 (the writer already runs beside the one worker),
+  // whatever else the machine runs.
+  const double w = (thread_cpu() - caller0) / cpu;
+  state.counters["caller_share"] = w;
+  if (jobs == 1) state.counters["jobs2_bound"] = std::max(w, 1 - w) / std::max(w, 0.5);
+  // Wall time of the commit (flush, fsync, rename): the disk's share, not the CPU's.
+  state.counters["commit_ms"] = 1000 * commit_s / static_cast<double>(state.iterations());
   state.counters["systems_per_cpu_s"] = per_cpu;
   state.counters["of_generation"] = per_cpu / generation;
   state.counters["generation_per_cpu_s"] = generation;

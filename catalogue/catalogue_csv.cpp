@@ -16,6 +16,7 @@
 
 struct cat_csv {
   FILE* f[cat_table_count]{};
+  f_behind behind[cat_table_count];
   std::vector<cat_row> rows[3];
   std::string line;
   std::string* reason = nullptr;  // where the group being written reports
@@ -61,7 +62,8 @@ void append_row(std::string& out, const cat_row& row) {
 }
 
 bool write_text(cat_csv* c, int32_t table, const std::string& text, std::string* reason) {
-  if (std::fwrite(text.data(), 1, text.size(), c->f[table]) != text.size()) {
+  if (std::fwrite(text.data(), 1, text.size(), c->f[table]) != text.size() ||
+      !f_behind_wrote(&c->behind[table], c->f[table], static_cast<int64_t>(text.size()))) {
     *reason = std::string("CSV: ") + std::strerror(errno);
     return false;
   }

@@ -15,6 +15,7 @@
 
 struct cat_out_state {
   FILE* jsonl = nullptr;
+  f_behind behind;  // the JSONL temporary's write-behind
   cat_sqlite* db = nullptr;
   cat_csv* csv = nullptr;
   bool committed = false;
@@ -131,7 +132,9 @@ bool cat_out_group(cat_out* o, const cat_group& g) {
   if (st->jsonl) {
     for (const cat_system& s : g.systems) {
       if (std::fwrite(s.json.data(), 1, s.json.size(), st->jsonl) != s.json.size() ||
-          std::fputc('\n', st->jsonl) == EOF) {
+          std::fputc('\n', st->jsonl) == EOF ||
+          (!o->in_place &&
+           !f_behind_wrote(&st->behind, st->jsonl, static_cast<int64_t>(s.json.size()) + 1))) {
         o->reason = sys_reason(o->target, errno);
         ok = false;
         break;
