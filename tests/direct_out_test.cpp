@@ -1,0 +1,74 @@
+// Direct output: a file written through f_direct_out holds exactly the bytes
+// handed to it, in order, whatever the sizes of the pieces and of the whole
+// (none, less than a block, whole chunks, chunks and a tail), on a file
+// system that takes O_DIRECT and on one that refuses it (tmpfs).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "base/direct_out.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text_of(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(DirectOut, FileHoldsExactlyTheBytesAddedOnAnyFileSystem) {
+  std::vector<fs::path> dirs{fs::temp_directory_path()};
+  if (fs::is_directory("/dev/shm")) dirs.push_back("/dev/shm");
+  const size_t chunk = f_direct_chunk;
+  const size_t totals[] = {0, 1, 4095, 4096, chunk - 1, chunk, chunk + 1, 2 * chunk + 12345};
+  std::mt19937 rng(7);
+  for (const fs::path& dir : dirs) {
+    for (size_t total : totals) {
+      SCOPED_TRACE(dir.string() + ", " + std::to_string(total) + " bytes");
+      std::string want(total, '\0');
+      for (char& c : want) c = static_cast<char>('a' + rng() % 26);
+      const fs::path p = dir / ("kesh_direct_out_" + std::to_string(getpid()));
+      const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      ASSERT_GE(fd, 0);
+      f_direct_out o;
+      ASSERT_TRUE(f_direct_begin(&o, fd));
+      // Pieces of uneven sizes, as system texts come.
+      for (size_t at = 0; at < total;) {
+        const size_t n = std::min<size_t>(total - at, 1 + rng() % 70000);
+        ASSERT_TRUE(f_direct_add(&o, want.data() + at, n));
+        at += n;
+      }
+      EXPECT_TRUE(f_direct_end(&o));
+      EXPECT_EQ(o.written, static_cast<int64_t>(total));
+      f_direct_free(&o);
+      EXPECT_EQ(::close(fd), 0);
+      EXPECT_TRUE(text_of(p) == want);
+      fs::remove(p);
+    }
+  }
+}
+
+TEST(DirectOut, WriteErrorIsReported) {
+  // A descriptor open for reading only: the first chunk's write fails.
+  const fs::path p = fs::temp_directory_path() / ("kesh_direct_ro_" + std::to_string(getpid()));
+  { std::ofstream(p) << "x"; }
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  f_direct_out o;
+  ASSERT_TRUE(f_direct_begin(&o, fd));
+  const std::string big(f_direct_chunk, 'y');
+  EXPECT_FALSE(f_direct_add(&o, big.data(), big.size()));
+  EXPECT_EQ(errno, EBADF);
+  f_direct_free(&o);
+  ::close(fd);
+  fs::remove(p);
+}
