@@ -12,16 +12,9 @@
 #include <limits>
 
 #include "catalogue/sys_json.h"
+#include "tests/float_plain.h"
 
 namespace {
-
-double short_float_plain(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
-  *res.ptr = 0;
-  const double d = std::strtod(buf, nullptr);
-  return static_cast<float>(d) == v ? d : static_cast<double>(v);
-}
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
