@@ -35,9 +35,9 @@ void remove_temp(cat_out* o) {
 void close_writers(cat_out_state* st) {
   if (st->jsonl) std::fclose(st->jsonl);
   st->jsonl = nullptr;
+  f_direct_free(&st->direct);  // its thread first: it may be writing to the file
   if (st->jsonl_fd >= 0) ::close(st->jsonl_fd);
   st->jsonl_fd = -1;
-  f_direct_free(&st->direct);
   cat_sqlite_close(st->db);
   st->db = nullptr;
   cat_csv_close(st->csv);

@@ -1,7 +1,8 @@
 // Direct output: a file written through f_direct_out holds exactly the bytes
 // handed to it, in order, whatever the sizes of the pieces and of the whole
-// (none, less than a block, whole chunks, chunks and a tail), on a file
-// system that takes O_DIRECT and on one that refuses it (tmpfs).
+// (none, less than a block, whole chunks, chunks and a tail, more than a
+// sync's worth), on a file system that takes O_DIRECT and on one that
+// refuses it (tmpfs); a failed write is reported.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,7 +30,8 @@ TEST(DirectOut, FileHoldsExactlyTheBytesAddedOnAnyFileSystem) {
   std::vector<fs::path> dirs{fs::temp_directory_path()};
   if (fs::is_directory("/dev/shm")) dirs.push_back("/dev/shm");
   const size_t chunk = f_direct_chunk;
-  const size_t totals[] = {0, 1, 4095, 4096, chunk - 1, chunk, chunk + 1, 2 * chunk + 12345};
+  const size_t totals[] = {0, 1, 4095, 4096, chunk - 1, chunk, chunk + 1, 2 * chunk + 12345,
+                          static_cast<size_t>(f_direct_sync_every) + 3 * chunk + 777};
   std::mt19937 rng(7);
   for (const fs::path& dir : dirs) {
     for (size_t total : totals) {
@@ -65,8 +67,13 @@ TEST(DirectOut, WriteErrorIsReported) {
   ASSERT_GE(fd, 0);
   f_direct_out o;
   ASSERT_TRUE(f_direct_begin(&o, fd));
+  // The writes happen on their own thread: the failure shows at the next
+  // buffer handed over, and at the end.
   const std::string big(f_direct_chunk, 'y');
+  EXPECT_TRUE(f_direct_add(&o, big.data(), big.size()));
   EXPECT_FALSE(f_direct_add(&o, big.data(), big.size()));
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(f_direct_end(&o));
   EXPECT_EQ(errno, EBADF);
   f_direct_free(&o);
   ::close(fd);
