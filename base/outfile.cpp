@@ -194,16 +194,6 @@ int32_t f_temp_make(const std::string& target, bool dir, std::string* temp, int*
   return EEXIST;
 }
 
-bool f_behind_wrote(f_behind* b, std::FILE* f, int64_t n) {
-  b->written += n;
-  if (b->written - b->started < f_behind_every) return true;
-  if (std::fflush(f) != 0) return false;
-  // Not for every file (a pipe, some file systems): then the fsync does it all.
-  ::sync_file_range(fileno(f), b->started, b->written - b->started, SYNC_FILE_RANGE_WRITE);
-  b->started = b->written;
-  return true;
-}
-
 int32_t f_sync_dir_of(const std::string& path) {
   const int fd = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

@@ -10,7 +10,6 @@
 // the fatal path and a signal can remove them too.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 enum f_out_kind : int32_t {
@@ -61,18 +60,6 @@ void f_out_signals();
 
 // Syncs the folder holding path (the rename in it made durable); 0 or errno.
 int32_t f_sync_dir_of(const std::string& path);
-
-// Write-behind for a large output written through a FILE: once `f_behind_every`
-// bytes have gathered since the last start, they are flushed and their
-// writing to disk is started without waiting (sync_file_range), so that the
-// fsync before the rename finds little left and the disk works while the
-// data is made. False when the flush fails (the write error of the bytes).
-constexpr int64_t f_behind_every = int64_t{8} << 20;
-struct f_behind {
-  int64_t started = 0;  // bytes whose writing to disk was started
-  int64_t written = 0;  // bytes written so far
-};
-bool f_behind_wrote(f_behind* b, std::FILE* f, int64_t n);
 
 // The marker file kesh puts into every directory it writes as one output
 // (a CSV catalogue): only a directory holding it is replaced.
