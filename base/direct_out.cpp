@@ -81,7 +81,7 @@ void stop_io(f_direct_out* o) {
 
 }  // namespace
 
-bool f_direct_begin(f_direct_out* o, int fd) {
+bool f_direct_begin(f_direct_out* o, int fd, bool direct) {
   o->fd = fd;
   o->cur = 0;
   o->used = o->sent = 0;
@@ -96,7 +96,7 @@ bool f_direct_begin(f_direct_out* o, int fd) {
     b = static_cast<char*>(mem);
   }
   const int flags = ::fcntl(fd, F_GETFL);
-  o->direct = flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+  o->direct = direct && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
   o->io = std::thread(io_main, o);
   return true;
 }

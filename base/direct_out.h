@@ -37,9 +37,10 @@ constexpr size_t f_direct_align = 4096;             // the largest logical block
 constexpr size_t f_direct_chunk = size_t{4} << 20;   // bytes a write hands over
 constexpr int64_t f_direct_sync_every = int64_t{16} << 20;
 
-// Starts writing at the start of the empty file `fd` (open for writing).
+// Starts writing at the start of the empty file `fd` (open for writing),
+// direct when `direct` and the file system allows it, else buffered.
 // False when the buffers cannot be had.
-bool f_direct_begin(f_direct_out* o, int fd);
+bool f_direct_begin(f_direct_out* o, int fd, bool direct = true);
 // Appends bytes; false (errno set) once a write has failed.
 bool f_direct_add(f_direct_out* o, const char* p, size_t n);
 // Writes what is left (the tail through the page cache) and ends the
