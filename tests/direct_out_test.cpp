@@ -41,7 +41,9 @@ TEST(DirectOut, FileHoldsExactlyTheBytesAddedOnAnyFileSystem) {
     ASSERT_GE(fd, 0);
     f_direct_out o;
     ASSERT_TRUE(f_direct_begin(&o, fd, direct));
-    if (!direct) EXPECT_FALSE(o.direct);
+    if (!direct) {
+      EXPECT_FALSE(o.direct);
+    }
     // Pieces of uneven sizes, as system texts come.
     for (size_t at = 0; at < total;) {
       const size_t n = std::min<size_t>(total - at, 1 + rng() % 70000);
