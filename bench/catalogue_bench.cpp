@@ -7,6 +7,8 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -65,7 +67,19 @@ double generation_rate() {
   return rate;
 }
 
-bool to_file(void* ctx, const cat_group& g) { return cat_out_group(static_cast<cat_out*>(ctx), g); }
+// The file a run writes to, and the CPU time its writer spends in it.
+struct file_sink {
+  cat_out* out{};
+  double cpu = 0;  // seconds on the writer's thread
+};
+
+bool to_file(void* ctx, const cat_group& g) {
+  auto* f = static_cast<file_sink*>(ctx);
+  const double t0 = thread_cpu();
+  const bool ok = cat_out_group(f->out, g);
+  f->cpu += thread_cpu() - t0;
+  return ok;
+}
 
 // format: -1 the digest only, else the cat_format written.
 void run(benchmark::State& state, const std::string& node, int32_t depth, int32_t jobs,
@@ -81,18 +95,28 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   const std::string path =
       (std::filesystem::temp_directory_path() / "kesh_catalogue_bench.out").string();
   const double cpu0 = process_cpu();
+  double walk_cpu = 0, commit_cpu = 0, commit_s = 0;
+  file_sink fs;
   for (auto _ : state) {
     cat_out out;
+    fs.out = &out;
     cat_sink sink{nullptr, no_write};
     if (format >= 0) {
       if (!cat_out_open(&out, static_cast<cat_format>(format), path, true)) {
         state.SkipWithError(out.reason.c_str());
         return;
       }
-      sink = cat_sink{&out, to_file};
+      sink = cat_sink{&fs, to_file};
     }
+    const double t0 = thread_cpu();
     const cat_result r = cat_run(node, depth, opt, &sink);
-    if (r.status != cat_status::done || (format >= 0 && !cat_out_commit(&out, cat_meta{}))) {
+    const double t1 = thread_cpu();
+    const auto c0 = std::chrono::steady_clock::now();
+    const bool committed = format < 0 || cat_out_commit(&out, cat_meta{});
+    commit_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+    walk_cpu += t1 - t0;
+    commit_cpu += thread_cpu() - t1;
+    if (r.status != cat_status::done || !committed) {
       state.SkipWithError("catalogue failed");
       return;
     }
@@ -100,7 +124,24 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   }
   // Systems per CPU second of all threads: the rate a core gives, whatever
   // else the machine runs; and that rate as a share of generation alone.
-  const double per_cpu = static_cast<double>(systems) / (process_cpu() - cpu0);
+  const double cpu = process_cpu() - cpu0;
+  const double per_cpu = static_cast<double>(systems) / cpu;
+  // The lanes, as shares of all CPU time: the walk (calling thread), the
+  // writing (the writer thread in the file, then the commit: flush, index
+  // build, sync, rename) and the workers (the rest, split among them).
+  // From them, whatever else the machine runs, the most two cores can give
+  // --jobs 2 against --jobs 1: during the run the longest lane or half of
+  // the run's work, whichever is more, then the commit alone.
+  const double walk = walk_cpu / cpu, write = (fs.cpu + commit_cpu) / cpu;
+  const double commit = commit_cpu / cpu, run = 1 - commit;
+  const double workers = std::max(0.0, run - walk - fs.cpu / cpu);
+  const double t1 = std::max({walk, fs.cpu / cpu, workers, run / 2}) + commit;
+  const double t2 = std::max({walk, fs.cpu / cpu, workers / 2, run / 2}) + commit;
+  state.counters["walk_share"] = walk;
+  state.counters["write_share"] = write;
+  if (jobs == 1) state.counters["jobs2_bound"] = t1 / t2;
+  // Wall time of the commit: with the file's sync, the disk's share.
+  state.counters["commit_ms"] = 1000 * commit_s / static_cast<double>(state.iterations());
   state.counters["systems_per_cpu_s"] = per_cpu;
   state.counters["of_generation"] = per_cpu / generation;
   state.counters["generation_per_cpu_s"] = generation;

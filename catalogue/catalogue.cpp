@@ -12,8 +12,10 @@
 // and the names it emits increase strictly (checked).
 //
 // Workers take tasks, resolve the node in their own universe, lock, describe
-// and release each system. Results wait in a window of at most `window`
-// groups until every earlier one is written.
+// and release each system. A writer thread of its own hands the results to
+// the sink in order, so the walk, the workers and the writing each keep a
+// core busy. Results wait in a window of at most `window` groups until every
+// earlier one is written.
 #include "catalogue/catalogue.h"
 
 #include <algorithm>
@@ -113,13 +115,19 @@ cat_group run_task(univ_rec& u, const cat_task& t, bool bodies, void (*prepare)(
 struct cat_shared {
   std::mutex m;
   std::condition_variable work;  // a task queued, or quit
-  std::condition_variable done;  // a result ready, or a worker failed
+  std::condition_variable done;  // a result ready, a group written, the walk ended, a failure or quit
   std::deque<cat_task> queue;
   std::map<int64_t, cat_group> results;
   std::map<int64_t, double> fractions;
+  int64_t queued = 0;      // tasks the walk made
+  int64_t written = 0;     // results the writer took, in order
+  bool walk_done = false;  // no more tasks will come
+  bool writer_done = false;
   bool quit = false;
-  bool failed = false;
+  bool failed = false;       // a worker (or the sink, by throwing) failed
+  bool sink_failed = false;  // the sink refused a group
   std::string reason;
+  cat_progress prog;  // what the writer has written
 };
 
 void worker_main(cat_shared* sh, const cat_options* opt) {
@@ -151,85 +159,137 @@ void worker_main(cat_shared* sh, const cat_options* opt) {
   }
 }
 
+// The writer's thread: hands the results to the sink in order and keeps the
+// region digest, so that neither the walk nor a worker waits on the writing
+// (a file's syscalls, SQLite) and the writing waits on neither.
+struct cat_writer {
+  cat_shared* sh{};
+  cat_sink* sink{};
+  cat_result* res{};  // count and groups; read once the thread has ended
+  dig_state* digest{};
+
+  void run() {
+    for (int64_t next = 0;; ++next) {
+      cat_group g;
+      double fraction = 0;
+      {
+        std::unique_lock<std::mutex> lk(sh->m);
+        sh->done.wait(lk, [&] {
+          return sh->quit || sh->failed || sh->results.count(next) != 0 ||
+                 (sh->walk_done && next == sh->queued);
+        });
+        if (sh->quit || sh->failed) return;
+        auto it = sh->results.find(next);
+        if (it == sh->results.end()) {  // the walk ended and everything is written
+          sh->writer_done = true;
+          sh->done.notify_all();
+          return;
+        }
+        g = std::move(it->second);
+        sh->results.erase(it);
+        fraction = sh->fractions[next];
+        sh->fractions.erase(next);
+      }
+      bool ok = true;
+      if (!g.systems.empty()) {
+        try {
+          ok = sink->group(sink->ctx, g);
+        } catch (const std::exception& e) {
+          std::lock_guard<std::mutex> lk(sh->m);
+          sh->failed = true;
+          sh->reason = e.what();
+          sh->done.notify_all();
+          return;
+        }
+        if (ok) {
+          dig_add(digest, cat_digest_line(g));
+          res->count += static_cast<int64_t>(g.systems.size());
+          res->groups += 1;
+        }
+      }
+      std::lock_guard<std::mutex> lk(sh->m);
+      if (!ok) {
+        sh->sink_failed = true;
+        sh->done.notify_all();
+        return;
+      }
+      sh->written = next + 1;
+      sh->prog.nodes += 1;
+      sh->prog.systems += static_cast<int64_t>(g.systems.size());
+      sh->prog.fraction = fraction;
+      sh->done.notify_all();
+    }
+  }
+};
+
 // Thrown out of the walk to end it early; the status says why.
 struct cat_abort {
   cat_status status;
 };
 
-// The calling thread's side: queues tasks, writes results in order.
-struct cat_writer {
+// The calling thread's side: queues the walk's tasks, at most `window`
+// ahead of the writer, and shows the progress.
+struct cat_feeder {
   cat_shared* sh{};
   const cat_options* opt{};
-  cat_sink* sink{};
   int64_t window = 1;
-  int64_t next_seq = 0;
-  int64_t next_write = 0;
-  cat_result* res{};
-  dig_state digest;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point shown = start;
-  cat_progress prog;
 
-  void report(bool force) {
+  void report(bool force, double fraction = -1) {
     if (!opt->progress) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - shown < std::chrono::milliseconds(250)) return;
     shown = now;
-    prog.seconds = std::chrono::duration<double>(now - start).count();
-    opt->progress(opt->progress_ctx, prog);
+    cat_progress p;
+    {
+      std::lock_guard<std::mutex> lk(sh->m);
+      p = sh->prog;
+    }
+    if (fraction >= 0) p.fraction = fraction;
+    p.seconds = std::chrono::duration<double>(now - start).count();
+    opt->progress(opt->progress_ctx, p);
   }
 
-  // Writes every result that is next in order; with `block`, waits for one.
-  void drain(bool block) {
+  // Throws when the run is to end early; called with the lock held.
+  void check() const {
+    if (opt->stop && opt->stop->load()) throw cat_abort{cat_status::stopped};
+    if (sh->failed) throw cat_abort{cat_status::worker_failed};
+    if (sh->sink_failed) throw cat_abort{cat_status::sink_failed};
+  }
+
+  // Waits, showing the progress, until `ready` holds (with the lock held).
+  template <typename F>
+  void wait(F ready) {
+    std::unique_lock<std::mutex> lk(sh->m);
     for (;;) {
-      cat_group g;
-      double fraction = 0;
-      {
-        std::unique_lock<std::mutex> lk(sh->m);
-        for (;;) {
-          if (opt->stop && opt->stop->load()) throw cat_abort{cat_status::stopped};
-          if (sh->failed) throw cat_abort{cat_status::worker_failed};
-          if (sh->results.count(next_write) || !block) break;
-          sh->done.wait_for(lk, std::chrono::milliseconds(100));
-          lk.unlock();
-          report(false);
-          lk.lock();
-        }
-        auto it = sh->results.find(next_write);
-        if (it == sh->results.end()) return;
-        g = std::move(it->second);
-        sh->results.erase(it);
-        fraction = sh->fractions[next_write];
-        sh->fractions.erase(next_write);
-      }
-      ++next_write;
-      block = false;
-      if (!g.systems.empty()) {
-        if (!sink->group(sink->ctx, g)) throw cat_abort{cat_status::sink_failed};
-        dig_add(&digest, cat_digest_line(g));
-        res->count += static_cast<int64_t>(g.systems.size());
-        res->groups += 1;
-      }
-      prog.nodes += 1;
-      prog.systems += static_cast<int64_t>(g.systems.size());
-      prog.fraction = fraction;
+      check();
+      if (ready()) return;
+      sh->done.wait_for(lk, std::chrono::milliseconds(100));
+      lk.unlock();
       report(false);
+      lk.lock();
     }
   }
 
   void push(cat_task t) {
-    while (next_seq - next_write >= window) drain(true);
-    t.seq = next_seq++;
+    wait([&] { return sh->queued - sh->written < window; });
     {
       std::lock_guard<std::mutex> lk(sh->m);
+      t.seq = sh->queued++;
       sh->queue.push_back(std::move(t));
     }
     sh->work.notify_one();
-    drain(false);
+    report(false);
   }
 
   void finish() {
-    while (next_write < next_seq) drain(true);
+    {
+      std::lock_guard<std::mutex> lk(sh->m);
+      sh->walk_done = true;
+    }
+    sh->done.notify_all();
+    wait([&] { return sh->writer_done; });
   }
 };
 
@@ -250,7 +310,7 @@ struct walk_item {
 struct cat_walk {
   galaxyrec* g;
   int32_t limit_lv;      // nodes above this level are split
-  cat_writer* w;
+  cat_feeder* w;
   std::string top;       // the region's node
   std::vector<cat_task> ancestors;  // groups of systems the top took over, by name
   size_t next_ancestor = 0;
@@ -407,32 +467,32 @@ cat_result cat_run(const std::string& node_text, int32_t depth, const cat_option
   cat_shared sh;
   const int32_t jobs = std::clamp(opt.jobs, 1, cat_max_jobs);
   std::vector<std::thread> threads;
-  auto stop_workers = [&] {
+  dig_state digest;
+  dig_begin(&digest);
+  cat_writer writer{&sh, sink, &res, &digest};
+  auto stop_threads = [&] {
     {
       std::lock_guard<std::mutex> lk(sh.m);
       sh.quit = true;
     }
     sh.work.notify_all();
+    sh.done.notify_all();
     for (std::thread& t : threads) t.join();
     threads.clear();
   };
 
-  cat_writer w;
+  cat_feeder w;
   w.sh = &sh;
   w.opt = &opt;
-  w.sink = sink;
   w.window = 2 * jobs + 2;
-  w.res = &res;
-  dig_begin(&w.digest);
   cat_walk walk{u.curgal, std::min(top->lv + std::clamp(depth, 0, cat_max_depth), gal_maxlv), &w,
                 top->name, {}, 0, {}, {}};
   try {
     for (int32_t i = 0; i < jobs; ++i) threads.emplace_back(worker_main, &sh, &opt);
+    threads.emplace_back([&writer] { writer.run(); });
     walk.run(top);
     w.finish();
-    w.prog.fraction = 1;
-    w.report(true);
-    res.digest = dig_hex(&w.digest);
+    w.report(true, 1);
   } catch (const cat_abort& a) {
     res.status = a.status;
   } catch (const std::exception& e) {
@@ -440,9 +500,11 @@ cat_result cat_run(const std::string& node_text, int32_t depth, const cat_option
     std::lock_guard<std::mutex> lk(sh.m);
     sh.reason = e.what();
   }
-  stop_workers();
-  if (res.status != cat_status::done) {
-    dig_hex(&w.digest);  // releases the running digest
+  stop_threads();
+  if (res.status == cat_status::done) {
+    res.digest = dig_hex(&digest);
+  } else {
+    dig_hex(&digest);  // releases the running digest
     res.reason = sh.reason;
   }
   return res;

@@ -8,14 +8,17 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include "base/direct_out.h"
 #include "base/outfile.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
 
 struct cat_csv {
-  FILE* f[cat_table_count]{};
+  int fd[cat_table_count]{-1, -1, -1, -1};
+  f_direct_out out[cat_table_count];  // each table's file, written direct
   std::vector<cat_row> rows[3];
   std::string line;
   std::string* reason = nullptr;  // where the group being written reports
@@ -61,7 +64,7 @@ void append_row(std::string& out, const cat_row& row) {
 }
 
 bool write_text(cat_csv* c, int32_t table, const std::string& text, std::string* reason) {
-  if (std::fwrite(text.data(), 1, text.size(), c->f[table]) != text.size()) {
+  if (!f_direct_add(&c->out[table], text.data(), text.size())) {
     *reason = std::string("CSV: ") + std::strerror(errno);
     return false;
   }
@@ -108,9 +111,11 @@ cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   for (int32_t t = 0; t < cat_table_count; ++t) {
     const cat_table& def = cat_table_def(t);
     const std::string path = dir + "/" + def.name + ".csv";
-    c->f[t] = std::fopen(path.c_str(), "wb");
-    if (!c->f[t]) *reason = path + ": " + std::strerror(errno);
-    if (!c->f[t] || !write_row(c, t, cat_header_row(t), reason)) {
+    c->fd[t] = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (c->fd[t] < 0) *reason = path + ": " + std::strerror(errno);
+    else if (!f_direct_begin(&c->out[t], c->fd[t])) *reason = path + ": " + std::strerror(ENOMEM);
+    if (c->fd[t] < 0 || !c->out[t].buf[0] || !c->out[t].buf[1] ||
+        !write_row(c, t, cat_header_row(t), reason)) {
       cat_csv_close(c);
       return nullptr;
     }
@@ -147,11 +152,12 @@ bool cat_csv_group(cat_csv* c, const cat_group& g, std::string* reason) {
 bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason) {
   for (const cat_row& row : cat_meta_rows(m))
     if (!write_row(c, ct_meta, row, reason)) return false;
-  for (FILE*& f : c->f) {
-    const bool ok = std::fflush(f) == 0 && fsync(fileno(f)) == 0;
+  for (int32_t t = 0; t < cat_table_count; ++t) {
+    const bool ok = f_direct_end(&c->out[t]) && ::fsync(c->fd[t]) == 0;
     const int err = errno;
-    const bool closed = std::fclose(f) == 0;
-    f = nullptr;
+    f_direct_free(&c->out[t]);
+    const bool closed = ::close(c->fd[t]) == 0;
+    c->fd[t] = -1;
     if (!ok || !closed) {
       *reason = std::string("CSV: ") + std::strerror(ok ? errno : err);
       return false;
@@ -162,7 +168,9 @@ bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason) {
 
 void cat_csv_close(cat_csv* c) {
   if (!c) return;
-  for (FILE* f : c->f)
-    if (f) std::fclose(f);
+  for (int32_t t = 0; t < cat_table_count; ++t) {
+    f_direct_free(&c->out[t]);  // its thread first: it may be writing to the file
+    if (c->fd[t] >= 0) ::close(c->fd[t]);
+  }
   delete c;
 }

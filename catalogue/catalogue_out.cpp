@@ -10,11 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/direct_out.h"
 #include "base/outfile.h"
 #include "catalogue/catalogue.h"
 
 struct cat_out_state {
-  FILE* jsonl = nullptr;
+  FILE* jsonl = nullptr;  // JSONL into a device or a FIFO
+  int jsonl_fd = -1;      // JSONL into its temporary, written direct
+  f_direct_out direct;
   cat_sqlite* db = nullptr;
   cat_csv* csv = nullptr;
   bool committed = false;
@@ -32,6 +35,9 @@ void remove_temp(cat_out* o) {
 void close_writers(cat_out_state* st) {
   if (st->jsonl) std::fclose(st->jsonl);
   st->jsonl = nullptr;
+  f_direct_free(&st->direct);  // its thread first: it may be writing to the file
+  if (st->jsonl_fd >= 0) ::close(st->jsonl_fd);
+  st->jsonl_fd = -1;
   cat_sqlite_close(st->db);
   st->db = nullptr;
   cat_csv_close(st->csv);
@@ -112,10 +118,9 @@ bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool forc
     return o->st->csv ? true : fail(o);
   }
   if (f == cat_format::jsonl) {
-    o->st->jsonl = fdopen(fd, "wb");
-    if (!o->st->jsonl) {
-      o->reason = sys_reason(o->temp, errno);
-      close(fd);
+    o->st->jsonl_fd = fd;
+    if (!f_direct_begin(&o->st->direct, fd)) {
+      o->reason = sys_reason(o->temp, ENOMEM);
       return fail(o);
     }
     return true;
@@ -128,7 +133,16 @@ bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool forc
 bool cat_out_group(cat_out* o, const cat_group& g) {
   cat_out_state* st = o->st.get();
   bool ok = true;
-  if (st->jsonl) {
+  if (st->jsonl_fd >= 0) {
+    for (const cat_system& s : g.systems) {
+      if (!f_direct_add(&st->direct, s.json.data(), s.json.size()) ||
+          !f_direct_add(&st->direct, "\n", 1)) {
+        o->reason = sys_reason(o->target, errno);
+        ok = false;
+        break;
+      }
+    }
+  } else if (st->jsonl) {
     for (const cat_system& s : g.systems) {
       if (std::fwrite(s.json.data(), 1, s.json.size(), st->jsonl) != s.json.size() ||
           std::fputc('\n', st->jsonl) == EOF) {
@@ -156,7 +170,21 @@ bool cat_out_append(cat_out* o, const std::string& catalogue) {
 
 bool cat_out_commit(cat_out* o, const cat_meta& m) {
   cat_out_state* st = o->st.get();
-  if (st->jsonl) {
+  if (st->jsonl_fd >= 0) {
+    const int fd = st->jsonl_fd;
+    st->jsonl_fd = -1;
+    bool ok = f_direct_end(&st->direct) && ::fsync(fd) == 0;
+    int err = errno;
+    f_direct_free(&st->direct);
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
+    if (!ok) {
+      o->reason = sys_reason(o->target, err);
+      return fail(o);
+    }
+  } else if (st->jsonl) {
     FILE* f = st->jsonl;
     st->jsonl = nullptr;
     const bool ok = std::fflush(f) == 0 && (o->in_place || fsync(fileno(f)) == 0);

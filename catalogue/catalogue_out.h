@@ -5,6 +5,8 @@
 // target's kind decides (base/outfile.h): a symbolic link is followed; JSONL
 // goes into a device or a FIFO as it is; a CSV directory replaces only a
 // directory that holds kesh's marker file; anything else is refused.
+// JSONL and CSV files are written direct (base/direct_out.h: two 4 MB
+// buffers and a writing thread per file).
 #pragma once
 #include <memory>
 #include <string>

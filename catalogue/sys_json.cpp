@@ -9,6 +9,9 @@
 #include "universe/records.h"
 
 double short_float(float v) {
+  // Zero, a quarter of a catalogue's reals, is its own shortest text ("0" or
+  // "-0"), read back as the same zero.
+  if (v == 0) return static_cast<double>(v);
   // from_chars rounds correctly, as strtod does, and is several times faster.
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);

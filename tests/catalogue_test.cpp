@@ -12,7 +12,9 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli/cli.h"
@@ -295,4 +297,67 @@ TEST(Catalogue, StopFlagEndsTheRunEarly) {
   opt.stop = &stop;
   cat_sink sink{&c, collect_group};
   EXPECT_EQ(cat_run(small_top, 1, opt, &sink).status, cat_status::stopped);
+}
+
+// The writer runs on a thread of its own: a sink that refuses a group, or
+// throws, ends the run with that status and its reason, on any number of
+// threads, without waiting for the rest; the progress comes on the calling
+// thread and ends at the whole region.
+struct refusing_sink {
+  int32_t accept = 0;  // groups taken before refusing
+  bool throws = false;
+  int32_t seen = 0;
+};
+
+bool refuse_group(void* ctx, const cat_group&) {
+  auto* s = static_cast<refusing_sink*>(ctx);
+  if (s->seen++ < s->accept) return true;
+  if (s->throws) throw std::runtime_error("sink broke");
+  return false;
+}
+
+TEST(Catalogue, WriterFailureEndsTheRunWithItsStatus) {
+  for (int32_t jobs : {1, 2}) {
+    for (bool throws : {false, true}) {
+      SCOPED_TRACE(std::to_string(jobs) + (throws ? " jobs, throwing" : " jobs, refusing"));
+      refusing_sink rs{3, throws};
+      cat_options opt;
+      opt.jobs = jobs;
+      cat_sink sink{&rs, refuse_group};
+      const cat_result r = cat_run(small_top, 1, opt, &sink);
+      EXPECT_EQ(r.status, throws ? cat_status::worker_failed : cat_status::sink_failed);
+      if (throws) {
+        EXPECT_EQ(r.reason, "sink broke");
+      }
+      EXPECT_EQ(rs.seen, 4);  // nothing handed over after the failure
+      EXPECT_TRUE(r.digest.empty());
+    }
+  }
+}
+
+TEST(Catalogue, ProgressComesOnTheCallingThreadAndEndsAtTheWhole) {
+  struct seen_t {
+    std::thread::id caller = std::this_thread::get_id();
+    bool other_thread = false;
+    cat_progress last;
+    int32_t reports = 0;
+  } seen;
+  collected c;
+  cat_options opt;
+  opt.jobs = 2;
+  opt.progress_ctx = &seen;
+  opt.progress = [](void* ctx, const cat_progress& p) {
+    auto* s = static_cast<seen_t*>(ctx);
+    s->other_thread |= std::this_thread::get_id() != s->caller;
+    s->last = p;
+    ++s->reports;
+  };
+  cat_sink sink{&c, collect_group};
+  const cat_result r = cat_run(small_top, 1, opt, &sink);
+  ASSERT_EQ(r.status, cat_status::done);
+  EXPECT_FALSE(seen.other_thread);
+  ASSERT_GE(seen.reports, 1);
+  EXPECT_EQ(seen.last.fraction, 1.0);
+  EXPECT_EQ(seen.last.systems, r.count);
+  EXPECT_GE(seen.last.nodes, r.groups);
 }

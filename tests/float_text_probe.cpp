@@ -9,18 +9,7 @@
 #include <cstring>
 
 #include "catalogue/sys_json.h"
-
-namespace {
-
-double short_float_plain(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf - 1, v);
-  *res.ptr = 0;
-  const double d = std::strtod(buf, nullptr);
-  return static_cast<float>(d) == v ? d : static_cast<double>(v);
-}
-
-}  // namespace
+#include "tests/float_plain.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
