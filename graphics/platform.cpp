@@ -86,9 +86,14 @@ std::string plat_x_hold() {
 #ifdef KESH_HAVE_X11
   if (held != nullptr) return "";
   // A server that is resetting (its last client has just left) refuses
-  // connections for a moment; a few tries over half a second ride that out.
+  // connections for a moment, longer on a busy machine; tries spaced out
+  // over about two seconds ride that out.
+  int32_t pause_ms = 25;
   for (int32_t attempt = 0; attempt < 10 && held == nullptr; ++attempt) {
-    if (attempt > 0) plat_sleep_ms(50);
+    if (attempt > 0) {
+      plat_sleep_ms(pause_ms);
+      pause_ms = pause_ms < 400 ? pause_ms * 2 : 400;
+    }
     held = XOpenDisplay(nullptr);
   }
   if (held == nullptr) return std::string("cannot connect to the X server ") + name;
