@@ -24,12 +24,12 @@ struct galaxy0 {
 void expect_valid(const route_result& r, sysrec* from, sysrec* to, double jump) {
   ASSERT_EQ(r.end, re_found);
   ASSERT_GE(r.stops.size(), 1u);
-  EXPECT_EQ(r.stops.front().sys, from);
+  EXPECT_EQ(r.stops.front().code, from->name);
   EXPECT_EQ(r.stops.front().jump, 0);
-  EXPECT_EQ(r.stops.back().sys, to);
+  EXPECT_EQ(r.stops.back().code, to->name);
   for (size_t i = 1; i < r.stops.size(); ++i) {
     const route_stop &a = r.stops[i - 1], &b = r.stops[i];
-    EXPECT_EQ(b.jump, reg_dist_ly(a.sys->pos, b.sys->pos));
+    EXPECT_EQ(b.jump, reg_dist_ly(a.pos, b.pos));
     EXPECT_LE(b.jump, jump);
     EXPECT_EQ(b.total, static_cast<double>(static_cast<long double>(a.total) + b.jump));
   }
