@@ -131,3 +131,41 @@ TEST(Route, UnreachableTargetAndTheBound) {
     EXPECT_EQ(tiny.expanded, 1) << j;
   }
 }
+
+// The search gives back the sectors its scans split (past a budget, the
+// farthest), so it meets some of them again and makes them anew: the answer
+// must not depend on which sectors exist when it starts, nor on their order.
+// At 100 ly one sphere holds about 590,000 systems, past the budget.
+TEST(Route, SameAnswerWhateverSectorsExist) {
+  galaxy0 fresh, grown;
+  // Sectors made in another order first: round the target, then half way.
+  sysrec* to2 = grown.find("2Abcx56");
+  std::vector<reg_hit> hits;
+  reg_sphere(grown.u.curgal, to2->pos, 25, &hits);
+  vectyp mid;
+  sysrec* from2 = grown.find("2Abcqc3BOx42");
+  vec_add(from2->pos, to2->pos, mid);
+  vec_scale(mid, mid, 0.5);
+  reg_sphere(grown.u.curgal, mid, 25, &hits);
+  const int32_t before = grown.u.curgal->totsys;
+
+  sysrec* from = fresh.find("2Abcqc3BOx42");
+  sysrec* to = fresh.find("2Abcx56");
+  const route_result a = route_find(fresh.u.curgal, from, to, 100, 0);
+  const route_result b = route_find(grown.u.curgal, from2, to2, 100, 0);
+  expect_valid(a, from, to, 100);
+  ASSERT_EQ(a.stops.size(), 3u);  // by 2Abcqc2BWx26
+  EXPECT_EQ(a.stops[1].code, "2Abcqc2BWx26");
+  ASSERT_EQ(b.stops.size(), a.stops.size());
+  for (size_t i = 0; i < a.stops.size(); ++i) {
+    EXPECT_EQ(b.stops[i].code, a.stops[i].code);
+    EXPECT_EQ(b.stops[i].jump, a.stops[i].jump);
+    EXPECT_EQ(b.stops[i].total, a.stops[i].total);
+  }
+  EXPECT_EQ(b.expanded, a.expanded);
+  EXPECT_EQ(b.looked, a.looked);
+  // What it split beyond its budget went back; the ends stay where they were.
+  EXPECT_LT(grown.u.curgal->totsys, before + 250000);
+  EXPECT_EQ(grown.find("2Abcx56"), to2);
+  EXPECT_EQ(to2->name, "2Abcx56");
+}
