@@ -1,18 +1,20 @@
 // search/route.cpp - A* over jumps between systems.
 //
-// Each stop's jump sphere is scanned with the sectors given back behind the
-// scan, so the tree stays as small as it was found whatever the jump. A
-// system is then only valid while the scan visits it: the search keeps each
-// system it reaches by value (code and position), and knows it again by its
-// code, never by its address.
+// Each stop's jump sphere is scanned with the sectors it splits given back
+// once the tree holds more than a budget, so a system is only valid while
+// the scan visits it: the search keeps each system it reaches by value (code
+// and position), and knows it again by its code, never by its address. A
+// sphere's systems may then come in any order, from sectors kept or made
+// anew; the answer is the same, as each comes once per sphere and the
+// frontier's order is total.
 #include "search/route.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstring>
 #include <limits>
 #include <memory>
-#include <cstring>
 #include <string_view>
 
 #include "search/sphere.h"
@@ -74,7 +76,7 @@ struct route_chunks {
   const T& operator[](size_t i) const { return chunks[i >> Shift][i & (per - 1)]; }
   // Room for `count` more in the current chunk, or the start of a new one.
   size_t reserve_run(size_t count) {
-    if (n + count > chunks.size() * per) {
+    if (chunks.empty() || n + count > chunks.size() * per) {
       if (n % per) n = chunks.size() * per;
       chunks.push_back(std::unique_ptr<T[]>(new T[per]));
     }

@@ -16,7 +16,7 @@ constexpr double route_max_jump = 100;  // light years
 // is found in the jump sphere of an expanded stop (the same system found from
 // two stops counts twice).
 constexpr int64_t route_max_looked = 4000000;
-// The bound on the memory of one search: distinct systems reached (about 90
+// The bound on the memory of one search: distinct systems reached (about 110
 // bytes each), whatever the bound on systems looked at.
 constexpr int64_t route_max_held = 2000000;
 
@@ -49,9 +49,11 @@ bool route_jump_ok(double jump);
 // A* over the systems of the galaxy: cost (jumps, total distance) compared in
 // that order, bound (ceil(d / jump), d) with d the straight line to the
 // target, ties in the frontier by code. `max_looked` <= 0 means
-// route_max_looked. from == to gives the one stop. Each jump sphere is
-// scanned with its sectors given back behind the scan, so the tree is left
-// as it was found (`from` and `to` stay) and the memory held is the search's
-// own: about 100 bytes per system reached.
+// route_max_looked. from == to gives the one stop. The sectors the jump
+// spheres split stay in the tree only within a memory budget (the farthest
+// go first, large spheres' behind their scan), so the search holds about
+// 110 bytes per system reached plus at most the budget, whatever the jump;
+// `from` and `to` stay, and the answer does not depend on the sectors that
+// exist when it starts.
 route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump,
                         int64_t max_looked);
