@@ -28,6 +28,7 @@ namespace {
 // less than a floor.
 constexpr int64_t route_memory = int64_t{200} << 20;
 constexpr int64_t route_sector_bytes = 1100;
+constexpr int64_t route_record_bytes = 110;  // per system reached, frontier included
 constexpr int64_t route_keep_floor = 20000;
 
 // A system the search has reached; its code is in route_state.names.
@@ -97,6 +98,8 @@ struct route_state {
   route_chunks<route_open, 15> open;  // a binary heap, the next to expand first
   int32_t from_idx = -1;  // the stop whose sphere is being scanned
   int64_t looked = 0;     // systems of that sphere, the stop itself included
+  int64_t last_looked = -1;  // of the sphere before; -1 before the first
+  int64_t start_sys = 0;  // systems the galaxy held when the search began
   bool full{};            // more systems reached than the search holds
 };
 
@@ -107,9 +110,14 @@ int64_t state_bytes(const route_state& s) {
                               s.slots.size() * sizeof(int32_t));
 }
 
-// Systems the sectors kept between scans may hold beyond those of the start.
+// Systems the sectors kept may hold beyond those of the start, with room
+// for the records the next sphere may add: as many as the last sphere held
+// (before the first, unknown: the floor). Memory the sectors took stays
+// taken once they are given back, so the records cannot have it later.
 int64_t keep_budget(const route_state& s) {
-  return std::max(route_keep_floor, (route_memory - state_bytes(s)) / route_sector_bytes);
+  if (s.last_looked < 0) return route_keep_floor;
+  const int64_t next = s.last_looked * route_record_bytes;
+  return std::max(route_keep_floor, (route_memory - state_bytes(s) - next) / route_sector_bytes);
 }
 
 std::string_view name_of(const route_state& s, int32_t idx) {
@@ -274,6 +282,7 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
   // tree is left holding at most the budget more than it was found with.
   reg_kept kept;
   reg_kept_begin(galaxy, &kept);
+  s.start_sys = kept.totsys;
   add_node(s, *from, 0, 0, -1);
   push(s, 0);
   int32_t goal = -1;
@@ -281,6 +290,10 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
   while (s.open.n > 0) {
     const route_open top = open_pop(s);
     if (stale(s, top)) continue;
+    if (s.full) {  // systems were left out: no answer can be trusted
+      res.end = re_held;
+      break;
+    }
     if (name_of(s, top.idx) == s.to_name) {
       goal = top.idx;
       break;
@@ -289,20 +302,17 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
       res.end = re_bound;
       break;
     }
-    if (s.full) {
-      res.end = re_held;
-      break;
-    }
     route_node& n = s.nodes[static_cast<size_t>(top.idx)];
     n.closed = true;
     ++res.expanded;
     s.from_idx = top.idx;
     s.looked = 0;
-    const int64_t keep = kept.totsys + keep_budget(s);
+    const int64_t keep = s.start_sys + keep_budget(s);
     // Over the budget: what the next sphere needs stays, the rest goes.
     if (galaxy->totsys > keep) reg_kept_release(galaxy, kept, n.pos, jump);
     reg_sphere_scan_keep(galaxy, n.pos, jump, relax, &s, keep);
     res.looked += s.looked;
+    s.last_looked = s.looked;
   }
   if (goal < 0) return res;
   for (int32_t i = goal; i >= 0; i = s.nodes[static_cast<size_t>(i)].prev) {
