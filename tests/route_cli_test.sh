@@ -49,6 +49,13 @@ if command -v prlimit >/dev/null; then
     [ -n "$js" ] && want=2191d0e088d5832977e92c9cf7426e7b
     [ "$got" = "$want" ] || fail "route --jump 100 $js under 300 MB: $(printf '%s' "$out" | tail -3)"
   done
+  # Near the galaxy's core a 100-ly sphere holds more systems than a search
+  # holds: a clear refusal within the limit, not an abort.
+  out=$(prlimit --as=$((300 << 20)) "$cli" route 0x24 0ssr6Aex32 --jump 100 2>&1; echo "exit $?")
+  case "$out" in
+    *"stopped after reaching 2000000 systems, the most it holds, from 1 explored stops"*"exit 1") ;;
+    *) fail "route --jump 100 in the core under 300 MB: $out" ;;
+  esac
 else
   echo "prlimit not found: the memory-limited route is not run"
 fi
