@@ -7,6 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/cli_lib.sh"
 
 # md5 of standard output, standard error and "exit N" | arguments after `route`.
+# The last passes its bound after giving sectors back on the way.
 while IFS='|' read -r want args; do
   [ -n "$want" ] || continue
   # shellcheck disable=SC2086
@@ -36,6 +37,7 @@ c47b407cb6bc37a548bb4be8a7ddf627|2Abcqc3BOx42 2Abcx36 --jump 4 --json
 d30fd641dcc7c65c80b8c55c4854e0d5|2Abcqc3BOx42 2Abcx56 --jump 10
 9bc4542db56857e2d998a4b538f2fb74|2Abcqc3BOx42 2Abcx56 --jump 10 --json
 d52ac68626fede9b98f14fbbd2c43fd4|2Abcx56 2Abcqc3BOx42 --jump 30
+c524e7fd59fa1d3dcae8a74831a9a7af|2Abcqc3BOx42 2AbBWx18 --jump 20
 TABLE
 
 # The largest jump: one sphere holds about 590,000 systems (700 MB of
