@@ -135,7 +135,8 @@ TEST(Route, UnreachableTargetAndTheBound) {
 // The search gives back the sectors its scans split (past a budget, the
 // farthest), so it meets some of them again and makes them anew: the answer
 // must not depend on which sectors exist when it starts, nor on their order.
-// At 100 ly one sphere holds about 590,000 systems, past the budget.
+// At 60 ly one sphere holds about 130,000 systems, past what the first
+// scan keeps.
 TEST(Route, SameAnswerWhateverSectorsExist) {
   galaxy0 fresh, grown;
   // Sectors made in another order first: round the target, then half way.
@@ -151,11 +152,11 @@ TEST(Route, SameAnswerWhateverSectorsExist) {
 
   sysrec* from = fresh.find("2Abcqc3BOx42");
   sysrec* to = fresh.find("2Abcx56");
-  const route_result a = route_find(fresh.u.curgal, from, to, 100, 0);
-  const route_result b = route_find(grown.u.curgal, from2, to2, 100, 0);
-  expect_valid(a, from, to, 100);
-  ASSERT_EQ(a.stops.size(), 3u);  // by 2Abcqc2BWx26
-  EXPECT_EQ(a.stops[1].code, "2Abcqc2BWx26");
+  const route_result a = route_find(fresh.u.curgal, from, to, 60, 0);
+  const route_result b = route_find(grown.u.curgal, from2, to2, 60, 0);
+  expect_valid(a, from, to, 60);
+  ASSERT_EQ(a.stops.size(), 3u);
+  EXPECT_EQ(a.stops[1].code, "2AbcqcDB8x26");
   ASSERT_EQ(b.stops.size(), a.stops.size());
   for (size_t i = 0; i < a.stops.size(); ++i) {
     EXPECT_EQ(b.stops[i].code, a.stops[i].code);
