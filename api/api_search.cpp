@@ -107,8 +107,11 @@ kesh_status kesh_route_find(kesh_universe* u, const char* from, const char* to, 
     if (res.end == re_bound)
       return api_fail(KESH_NO_ROUTE, "no route found: the search stopped after looking at " +
                                          std::to_string(res.looked) + " systems");
+    if (res.end != re_found)
+      return api_fail(KESH_NO_ROUTE, "no route found: the search stopped after reaching " +
+                                         std::to_string(route_max_held) + " systems, the most it holds");
     for (const route_stop& s : res.stops)
-      r->stops.push_back({r->texts.emplace_back(s.sys->name).c_str(), s.jump, s.total});
+      r->stops.push_back({r->texts.emplace_back(s.code).c_str(), s.jump, s.total});
     *out = r.release();
     return KESH_OK;
   });

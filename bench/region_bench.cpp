@@ -77,4 +77,15 @@ void BM_RouteDetour(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteDetour)->Unit(benchmark::kMillisecond);
 
+// Routes of 113 ly (to 2Abcx56): 12 jumps of at most 10 ly, 6 of 20, 2 of
+// 100. Long jumps scan large spheres, whose sectors the search gives back.
+void BM_RouteFar(benchmark::State& state) {
+  on_fresh_universe(state, [&](univ_rec& univ) {
+    sysrec* from = startup_find(univ, default_code);
+    sysrec* to = startup_find(univ, "2Abcx56");
+    benchmark::DoNotOptimize(route_find(univ.curgal, from, to, static_cast<double>(state.range(0)), 0));
+  });
+}
+BENCHMARK(BM_RouteFar)->Arg(10)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -40,12 +40,12 @@ std::string answer_near_json(const sysrec& from, double radius, bool filtered,
 
 std::string answer_route_json(double jump, const route_result& r) {
   cli_json j;
-  j["from"] = r.stops.front().sys->name;
-  j["to"] = r.stops.back().sys->name;
+  j["from"] = r.stops.front().code;
+  j["to"] = r.stops.back().code;
   j["jump"] = cli_json_given(jump);
   cli_json stops = cli_json::array();
   for (const route_stop& s : r.stops)
-    stops.push_back({{"code", s.sys->name}, {"jump", s.jump}, {"total", s.total}});
+    stops.push_back({{"code", s.code}, {"jump", s.jump}, {"total", s.total}});
   j["stops"] = std::move(stops);
   return j.dump() + "\n";
 }

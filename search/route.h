@@ -3,7 +3,10 @@
 // distance between routes of as many jumps.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "base/maths.h"
 
 struct galaxyrec;
 struct sysrec;
@@ -13,10 +16,15 @@ constexpr double route_max_jump = 100;  // light years
 // is found in the jump sphere of an expanded stop (the same system found from
 // two stops counts twice).
 constexpr int64_t route_max_looked = 4000000;
+// The bound on the memory of one search: distinct systems reached (about 110
+// bytes each), whatever the bound on systems looked at.
+constexpr int64_t route_max_held = 2000000;
 
-// One stop: the first is the start with jump 0, the last the target.
+// One stop: the first is the start with jump 0, the last the target. Held
+// by value: the sectors the search passed through are given back.
 struct route_stop {
-  sysrec* sys{};
+  std::string code;
+  vectyp pos;      // galaxy units
   double jump{};   // light years from the previous stop
   double total{};  // light years from the start
 };
@@ -25,6 +33,7 @@ enum route_end : int32_t {
   re_found = 0,        // stops hold the route
   re_unreachable = 1,  // every system reachable from the start was expanded
   re_bound = 2,        // the bound on systems looked at was passed first
+  re_held = 3,         // more systems were reached than a search holds (route_max_held)
 };
 
 struct route_result {
@@ -40,6 +49,11 @@ bool route_jump_ok(double jump);
 // A* over the systems of the galaxy: cost (jumps, total distance) compared in
 // that order, bound (ceil(d / jump), d) with d the straight line to the
 // target, ties in the frontier by code. `max_looked` <= 0 means
-// route_max_looked. from == to gives the one stop.
+// route_max_looked. from == to gives the one stop. The sectors the jump
+// spheres split stay in the tree only within a memory budget (the farthest
+// go first, large spheres' behind their scan), so the search holds about
+// 110 bytes per system reached plus at most the budget, whatever the jump;
+// `from` and `to` stay, and the answer does not depend on the sectors that
+// exist when it starts.
 route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump,
                         int64_t max_looked);

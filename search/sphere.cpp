@@ -33,6 +33,7 @@ struct sphere_walk {
   reg_visit visit;
   void* ctx;
   bool release;            // give back what the walk split, nearest nodes first
+  int64_t keep;            // ...once the galaxy holds more systems than this
   int64_t nodes = 0;
 };
 
@@ -44,10 +45,10 @@ long double reach2_of(double ly) {
   return reach * reach;
 }
 
-// Squared distance from the centre to the node's cube widened by the margin.
-long double cube_d2(const sphere_walk& w, const qtrnode& n) {
+// Squared distance from `c` to the node's cube widened by the margin.
+long double cube_d2(const vectyp& c, const qtrnode& n) {
   const long double h = static_cast<long double>(n.size) / 2 + cube_margin;
-  const long double p[3] = {w.c.x, w.c.y, w.c.z};
+  const long double p[3] = {c.x, c.y, c.z};
   const long double m[3] = {n.centre.x, n.centre.y, n.centre.z};
   long double d2 = 0;
   for (int i = 0; i < 3; ++i) {
@@ -69,7 +70,7 @@ void take(sphere_walk& w, const sysent& e) {
 }
 
 void walk(sphere_walk& w, qtrnode* n) {
-  if (!n || cube_d2(w, *n) > w.reach2) return;
+  if (!n || cube_d2(w.c, *n) > w.reach2) return;
   ++w.nodes;
   bool made = false;
   if (!n->sub[0]) {
@@ -86,13 +87,13 @@ void walk(sphere_walk& w, qtrnode* n) {
     if (e.own && !in_cube(e.pos, n->centre, n->size / 2)) take(w, e);
   }
   std::array<int32_t, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
-  if (w.release) {
+  if (w.release && w.gal->totsys > w.keep) {  // nodes to give back: the nearest first
     std::array<long double, 8> d2{};
-    for (int32_t i = 0; i < 8; ++i) d2[i] = cube_d2(w, *n->sub[i]);
+    for (int32_t i = 0; i < 8; ++i) d2[i] = cube_d2(w.c, *n->sub[i]);
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return d2[a] < d2[b]; });
   }
   for (int32_t i : order) walk(w, n->sub[i].get());
-  if (made && w.release) qtr_release(n, w.gal);
+  if (made && w.release && w.gal->totsys > w.keep) qtr_release(n, w.gal);
 }
 
 double keep_hit(void* ctx, sysrec* sys, double dist) {
@@ -102,9 +103,9 @@ double keep_hit(void* ctx, sysrec* sys, double dist) {
 }
 
 int64_t run(galaxyrec* galaxy, const vectyp& centre, double radius, reg_visit visit, void* ctx,
-            bool release) {
+            bool release, int64_t keep) {
   if (!galaxy || !galaxy->root || !(radius >= 0) || !visit) return 0;
-  sphere_walk w{galaxy, centre, radius, reach2_of(radius), visit, ctx, release};
+  sphere_walk w{galaxy, centre, radius, reach2_of(radius), visit, ctx, release, keep};
   walk(w, galaxy->root.get());
   return w.nodes;
 }
@@ -118,10 +119,48 @@ double reg_dist_ly(const vectyp& a, const vectyp& b) {
 
 int64_t reg_sphere(galaxyrec* galaxy, const vectyp& centre, double radius,
                    std::vector<reg_hit>* out) {
-  return run(galaxy, centre, radius, keep_hit, out, false);
+  return run(galaxy, centre, radius, keep_hit, out, false, 0);
 }
 
 int64_t reg_sphere_scan(galaxyrec* galaxy, const vectyp& centre, double radius,
                         reg_visit visit, void* ctx) {
-  return run(galaxy, centre, radius, visit, ctx, true);
+  return run(galaxy, centre, radius, visit, ctx, true, -1);
+}
+
+int64_t reg_sphere_scan_keep(galaxyrec* galaxy, const vectyp& centre, double radius,
+                             reg_visit visit, void* ctx, int64_t keep) {
+  return run(galaxy, centre, radius, visit, ctx, true, keep);
+}
+
+void reg_kept_begin(galaxyrec* galaxy, reg_kept* kept) {
+  kept->split.clear();
+  kept->totsys = galaxy ? galaxy->totsys : 0;
+  std::vector<const qtrnode*> todo;
+  if (galaxy && galaxy->root) todo.push_back(galaxy->root.get());
+  while (!todo.empty()) {
+    const qtrnode* n = todo.back();
+    todo.pop_back();
+    if (!n->sub[0]) continue;
+    kept->split.push_back(n);
+    for (const auto& c : n->sub) todo.push_back(c.get());
+  }
+  std::sort(kept->split.begin(), kept->split.end());
+}
+
+void reg_kept_release(galaxyrec* galaxy, const reg_kept& kept, const vectyp& centre,
+                      double radius) {
+  const long double reach2 = radius >= 0 ? reach2_of(radius) : -1;
+  std::vector<qtrnode*> todo;
+  if (galaxy && galaxy->root) todo.push_back(galaxy->root.get());
+  while (!todo.empty()) {
+    qtrnode* n = todo.back();
+    todo.pop_back();
+    if (!n->sub[0]) continue;
+    if (!std::binary_search(kept.split.begin(), kept.split.end(), n) &&
+        cube_d2(centre, *n) > reach2) {
+      qtr_release(n, galaxy);  // split since, and beyond the sphere
+      continue;
+    }
+    for (const auto& c : n->sub) todo.push_back(c.get());
+  }
 }

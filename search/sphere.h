@@ -7,6 +7,7 @@
 #include "base/maths.h"
 
 struct galaxyrec;
+struct qtrnode;
 struct sysrec;
 
 // One system found, with its distance in light years.
@@ -40,3 +41,24 @@ using reg_visit = double (*)(void* ctx, sysrec* sys, double dist);
 // it lay in the tree before the scan. Returns the number of nodes visited.
 int64_t reg_sphere_scan(galaxyrec* galaxy, const vectyp& centre, double radius,
                         reg_visit visit, void* ctx);
+
+// reg_sphere_scan, but a node the scan splits stays in the tree while the
+// galaxy holds at most `keep` systems (galaxyrec.totsys), and is given back
+// once it holds more: many small scans of one neighbourhood split it once,
+// and one large scan still holds one path down the tree past `keep`. What
+// stays is the caller's to give back (reg_kept_release).
+int64_t reg_sphere_scan_keep(galaxyrec* galaxy, const vectyp& centre, double radius,
+                             reg_visit visit, void* ctx, int64_t keep);
+
+// The nodes split at one moment, to give back later every subtree split since.
+struct reg_kept {
+  std::vector<const qtrnode*> split;  // sorted by address
+  int64_t totsys = 0;                 // systems the galaxy held then
+};
+void reg_kept_begin(galaxyrec* galaxy, reg_kept* kept);
+// Gives back every node split since reg_kept_begin whose cube lies wholly
+// beyond `radius` light years of `centre` (every one for a negative radius):
+// the tree is then as it was, but for what meets the sphere and the order of
+// the leaf and split lists. Systems created since must not be held.
+void reg_kept_release(galaxyrec* galaxy, const reg_kept& kept, const vectyp& centre,
+                      double radius);

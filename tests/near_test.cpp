@@ -329,3 +329,30 @@ TEST(Near, RunsInATemporaryFileGiveTheSameAnswer) {
     }
   }
 }
+
+// Sectors split since a moment go back farthest first: those beyond the
+// sphere kept go, those that meet it stay (a scan there splits nothing
+// more), and with a negative radius the tree holds what it held then.
+TEST(Near, KeptSectorsGoBackBeyondTheSphere) {
+  galaxy0 t;
+  galaxyrec* g = t.u.curgal;
+  sysrec* a = t.find("2Abcqc3BOx42");
+  sysrec* b = t.find("2Abcx56");
+  reg_kept kept;
+  reg_kept_begin(g, &kept);
+  std::vector<reg_hit> near_a, near_b, again;
+  reg_sphere(g, a->pos, 15, &near_a);
+  const int32_t with_a = g->totsys;
+  reg_sphere(g, b->pos, 15, &near_b);
+  ASSERT_GT(g->totsys, with_a);
+  reg_kept_release(g, kept, a->pos, 15);
+  EXPECT_EQ(g->totsys, with_a) << "the far sphere's sectors stayed";
+  const int32_t kept_a = g->totsys;
+  reg_sphere(g, a->pos, 15, &again);
+  EXPECT_EQ(g->totsys, kept_a) << "the near sphere's sectors went";
+  ASSERT_EQ(again.size(), near_a.size());
+  reg_kept_release(g, kept, a->pos, -1);
+  EXPECT_EQ(g->totsys, kept.totsys);
+  EXPECT_EQ(t.find("2Abcqc3BOx42"), a);  // what was there stays
+  EXPECT_EQ(t.find("2Abcx56"), b);
+}

@@ -24,12 +24,12 @@ struct galaxy0 {
 void expect_valid(const route_result& r, sysrec* from, sysrec* to, double jump) {
   ASSERT_EQ(r.end, re_found);
   ASSERT_GE(r.stops.size(), 1u);
-  EXPECT_EQ(r.stops.front().sys, from);
+  EXPECT_EQ(r.stops.front().code, from->name);
   EXPECT_EQ(r.stops.front().jump, 0);
-  EXPECT_EQ(r.stops.back().sys, to);
+  EXPECT_EQ(r.stops.back().code, to->name);
   for (size_t i = 1; i < r.stops.size(); ++i) {
     const route_stop &a = r.stops[i - 1], &b = r.stops[i];
-    EXPECT_EQ(b.jump, reg_dist_ly(a.sys->pos, b.sys->pos));
+    EXPECT_EQ(b.jump, reg_dist_ly(a.pos, b.pos));
     EXPECT_LE(b.jump, jump);
     EXPECT_EQ(b.total, static_cast<double>(static_cast<long double>(a.total) + b.jump));
   }
@@ -130,4 +130,43 @@ TEST(Route, UnreachableTargetAndTheBound) {
     EXPECT_EQ(tiny.end, re_unreachable) << j;
     EXPECT_EQ(tiny.expanded, 1) << j;
   }
+}
+
+// The search gives back the sectors its scans split (past a budget, the
+// farthest), so it meets some of them again and makes them anew: the answer
+// must not depend on which sectors exist when it starts, nor on their order.
+// At 60 ly one sphere holds about 130,000 systems, past what the first
+// scan keeps.
+TEST(Route, SameAnswerWhateverSectorsExist) {
+  galaxy0 fresh, grown;
+  // Sectors made in another order first: round the target, then half way.
+  sysrec* to2 = grown.find("2Abcx56");
+  std::vector<reg_hit> hits;
+  reg_sphere(grown.u.curgal, to2->pos, 25, &hits);
+  vectyp mid;
+  sysrec* from2 = grown.find("2Abcqc3BOx42");
+  vec_add(from2->pos, to2->pos, mid);
+  vec_scale(mid, mid, 0.5);
+  reg_sphere(grown.u.curgal, mid, 25, &hits);
+  const int32_t before = grown.u.curgal->totsys;
+
+  sysrec* from = fresh.find("2Abcqc3BOx42");
+  sysrec* to = fresh.find("2Abcx56");
+  const route_result a = route_find(fresh.u.curgal, from, to, 60, 0);
+  const route_result b = route_find(grown.u.curgal, from2, to2, 60, 0);
+  expect_valid(a, from, to, 60);
+  ASSERT_EQ(a.stops.size(), 3u);
+  EXPECT_EQ(a.stops[1].code, "2AbcqcDB8x26");
+  ASSERT_EQ(b.stops.size(), a.stops.size());
+  for (size_t i = 0; i < a.stops.size(); ++i) {
+    EXPECT_EQ(b.stops[i].code, a.stops[i].code);
+    EXPECT_EQ(b.stops[i].jump, a.stops[i].jump);
+    EXPECT_EQ(b.stops[i].total, a.stops[i].total);
+  }
+  EXPECT_EQ(b.expanded, a.expanded);
+  EXPECT_EQ(b.looked, a.looked);
+  // What it split beyond its budget went back; the ends stay where they were.
+  EXPECT_LT(grown.u.curgal->totsys, before + 250000);
+  EXPECT_EQ(grown.find("2Abcx56"), to2);
+  EXPECT_EQ(to2->name, "2Abcx56");
 }

@@ -2,8 +2,9 @@
 # Installs what the tests need (tools/deps.sh --test, nothing when all is
 # there), builds kesh twice (optimised and -O0) and runs every test in both
 # builds; generated output must be the same at every optimisation level. Then
-# a fuzz run of a fixed number of executions per target and the drawing-on-threads
-# test under ThreadSanitizer, when clang is on the machine.
+# a fuzz run of a fixed number of executions per target, the drawing-on-threads
+# test under ThreadSanitizer and kesh-cli's edge cases under
+# UndefinedBehaviorSanitizer, when clang is on the machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -33,7 +34,9 @@ if [ -x tools/fuzz.sh ] && { command -v clang++-14 || command -v clang++; } >/de
 fi
 if { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
   tools/tsan.sh
+  tools/ubsan.sh
 else
   echo "clang++ not found: the ThreadSanitizer build of the drawing test is skipped"
+  echo "clang++ not found: the UndefinedBehaviorSanitizer build of kesh-cli is skipped"
 fi
 echo "all tests passed"

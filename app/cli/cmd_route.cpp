@@ -24,7 +24,7 @@ void write_text(std::ostream& out, const cli_route_args& args, const route_resul
   out << line;
   for (const route_stop& s : r.stops) {
     std::snprintf(line, sizeof line, "%10.3f ly %10.3f ly  ", s.jump, s.total);
-    out << line << s.sys->name << "\n";
+    out << line << s.code << "\n";
   }
 }
 
@@ -60,6 +60,11 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args) 
     err << "kesh-cli: no route found: the search stopped after looking at " << r.looked
         << " systems (bound " << (args.max_looked > 0 ? args.max_looked : route_max_looked)
         << ") from " << r.expanded << " explored stops\n";
+    return 1;
+  }
+  if (r.end == re_held) {
+    err << "kesh-cli: no route found: the search stopped after reaching " << route_max_held
+        << " systems, the most it holds, from " << r.expanded << " explored stops\n";
     return 1;
   }
   if (args.json) out << answer_route_json(args.jump, r);
