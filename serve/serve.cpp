@@ -87,7 +87,8 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   mallopt(M_ARENA_MAX, 2 + workers);
 
   httplib::Server http;
-  // Connections wait on threads of their own; the work runs on the workers.
+  // Each connection is read on a thread of this pool, which runs the
+  // request's work itself on a borrowed worker universe.
   const int32_t connections = std::max(16, 8 * workers);
   http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
   // SO_REUSEADDR alone: a restart binds at once, but a port another server

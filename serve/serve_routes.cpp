@@ -32,10 +32,18 @@ namespace {
 using request = httplib::Request;
 using handler = serve_answer (*)(serve_server& s, const request& req);
 
-// "\"kesh-0.1.0-<FNV-1a of the body>\"": the same answer, the same tag.
+// "\"kesh-0.1.0-<hash of the body>\"": the same answer, the same tag. FNV-1a
+// over 8-byte words (little-endian, the tail a byte at a time): a tile or a
+// system's JSON is hashed in a few microseconds.
 std::string etag_of(const std::string& body) {
   uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+  size_t i = 0;
+  for (; i + 8 <= body.size(); i += 8) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < 8; ++k) word |= uint64_t{static_cast<unsigned char>(body[i + k])} << (8 * k);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  for (; i < body.size(); ++i) h = (h ^ static_cast<unsigned char>(body[i])) * 1099511628211ull;
   char buf[64];
   std::snprintf(buf, sizeof buf, "\"kesh-%s-%016llx\"", KESH_VERSION, static_cast<unsigned long long>(h));
   return buf;
@@ -65,7 +73,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
     if (!hit) {
       serve_answer a;
-      if (pool_resident_bytes() > s.cap_bytes) {
+      if (pool_resident_bytes(s.pool) > s.cap_bytes) {
         a = serve_error(sf_busy, "the server is over its memory cap",
                         "retry in a moment; the server gives memory back as it goes");
         res.set_header("Retry-After", "1");

@@ -7,6 +7,7 @@ import re
 import socket
 import subprocess
 import threading
+import time
 
 import pytest
 
@@ -202,7 +203,12 @@ def test_openapi_names_every_endpoint(server):
 
 def test_access_log_has_one_line_per_request(server):
     server.get("/api/v1/system/%s?log=probe" % CODE)
-    lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
+    # The line is written once the answer has gone out: wait for it a little.
+    for _ in range(50):
+        lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
+        if lines:
+            break
+        time.sleep(0.05)
     assert len(lines) == 1
     assert re.match(r'127\.0\.0\.1 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] '
                     r'"GET /api/v1/system/\S+ HTTP/1\.1" 200 \d+ [\d.]+ ms$', lines[0]), lines[0]
