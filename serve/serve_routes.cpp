@@ -371,6 +371,7 @@ serve_answer h_tile(serve_server& s, const request& req) {
     for (const map_tile_sys& t : systems) pool_touch(w, t.node);
     map_canvas c;
     mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
+    c.quick_png = true;  // a tile is made on request and sent at once
     map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
     a = serve_ok(mc_bytes(c), "image/png");
   });
