@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -165,7 +166,12 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     const timespec wait{0, 200 * 1000 * 1000};
     while (!ended.load()) {
       if (sigtimedwait(&stop_signals, nullptr, &wait) > 0) {
-        http.stop();
+        // httplib's stop does nothing before the server runs: a signal
+        // during start-up is repeated until the listening has ended.
+        while (!ended.load()) {
+          http.stop();
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return;
       }
     }
