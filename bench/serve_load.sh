@@ -79,6 +79,7 @@ if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
 fi
 
 start 2
+sleep 3  # the tiles of zoom 0 to 3 drawn at start are done
 echo "== tiles, zoom 0 to 14, 2 workers, 4 connections, ${secs} s"
 load tiles "$work/codes" 4 "$secs"
 stop
