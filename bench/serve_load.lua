@@ -1,11 +1,11 @@
 -- wrk script: GET /api/v1/<kind> for codes read from $KESH_CODES, one after
 -- another per thread from a random start (kind from $KESH_KIND: system,
--- tiles, mixed).
+-- tiles, mixed). No response() hook: wrk then skips handing each answer's
+-- headers to Lua, and counts statuses past 399 itself (non-2xx below).
 local codes = {}
 local kind = os.getenv("KESH_KIND") or "system"
 for line in io.lines(os.getenv("KESH_CODES")) do codes[#codes + 1] = line end
 local i = 0
-local errors = 0
 
 function setup(thread)
   thread:set("offset", math.random(#codes))
@@ -38,10 +38,6 @@ function request()
     return wrk.format("GET", mixed[i % #mixed + 1](c))
   end
   return wrk.format("GET", "/api/v1/system/" .. c)
-end
-
-function response(status, headers, body)
-  if status ~= 200 then errors = errors + 1 end
 end
 
 function done(summary, latency, requests)

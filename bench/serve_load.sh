@@ -2,8 +2,10 @@
 # Load benchmark of kesh-cli serve with wrk, on 127.0.0.1 only, each run
 # bounded in time. Usage: bench/serve_load.sh BUILD_DIR [SECONDS]
 # Scenarios: systems already made (cached answers) on 1 and 2 workers;
-# systems never made before (a fresh server, distinct codes); tiles at every
-# zoom; the resident memory under --max-memory 300 after the distinct codes.
+# systems never made before (a fresh server, distinct codes), also with the
+# server pinned to as many cores as it has workers (taskset; wrk on core 0
+# beside it) and its CPU time per request; tiles at every zoom; the resident
+# memory under --max-memory 300 after the distinct codes.
 set -euo pipefail
 build=$(cd "${1:?usage: serve_load.sh BUILD_DIR [SECONDS]}" && pwd)
 secs=${2:-10}
@@ -14,7 +16,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 start() {  # threads [more options]: a server on a free port; sets pid and base
   local threads=$1; shift
-  "$build/kesh-cli" serve --port 0 --threads "$threads" --log /dev/null "$@" >"$work/out" 2>&1 &
+  rm -f "$work/out"  # the last server's URL must not be read for this one's
+  ${pin:-} "$build/kesh-cli" serve --port 0 --threads "$threads" --log /dev/null "$@" >"$work/out" 2>&1 &
   pid=$!
   for _ in $(seq 50); do grep -q http "$work/out" 2>/dev/null && break; sleep 0.1; done
   base=$(grep -o 'http://[0-9.:]*' "$work/out")
@@ -55,7 +58,28 @@ for threads in 1 2; do
   stop
 done
 
+# Scaling: the server on as many cores as workers (1: core 1; 2: cores 0
+# and 1), one wrk thread on core 0. The server's CPU time per request shows
+# whether the second worker costs anything (a lock or a queue would add to it).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
+  for threads in 1 2; do
+    cores=$([ "$threads" = 1 ] && echo 1 || echo 0,1)
+    pin="taskset -c $cores" start "$threads" --max-memory 300
+    echo "== system, never made before, $threads worker(s) on core(s) $cores, wrk -t1 on core 0, 4 connections, ${secs} s"
+    before=$(cpu_ticks)
+    KESH_KIND=system KESH_CODES="$work/many" taskset -c 0 wrk -t1 -c4 -d"$secs"s -s "$here/serve_load.lua" "$base" \
+      | tail -2 | tee "$work/pinned"
+    requests=$(awk '/^requests/ {print $2 + 0}' "$work/pinned")
+    ticks=$(( $(cpu_ticks) - before ))
+    echo "server CPU $(awk -v t="$ticks" -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+      'BEGIN {printf "%.0f us", t / hz * 1e6 / n}') a request"
+    stop
+  done
+fi
+
 start 2
+sleep 3  # the tiles of zoom 0 to 3 drawn at start are done
 echo "== tiles, zoom 0 to 14, 2 workers, 4 connections, ${secs} s"
 load tiles "$work/codes" 4 "$secs"
 stop

@@ -19,7 +19,7 @@ void png_no_flush(png_structp) {}
 
 }  // namespace
 
-bool png_encode(const typspr& s, std::vector<uint8_t>* bytes) {
+bool png_encode(const typspr& s, std::vector<uint8_t>* bytes, png_effort effort) {
   bytes->clear();
   if (!s.pixels || s.width <= 0 || s.height <= 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -32,6 +32,10 @@ bool png_encode(const typspr& s, std::vector<uint8_t>* bytes) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    if (effort == png_fast) {
+      png_set_filter(png, 0, PNG_FILTER_NONE);
+      png_set_compression_level(png, 3);
+    }
     png_write_info(png, info);
     for (int32_t y = 0; y < s.height; ++y) {
       const uint32_t* src = s.pixels + static_cast<size_t>(y) * s.width;

@@ -304,7 +304,7 @@ void mc_raster(map_canvas& c, int32_t x, int32_t y, int32_t w, int32_t h,
 std::string mc_bytes(const map_canvas& c) {
   if (c.fmt == map_fmt_svg) return mc_svg_document(c);
   std::vector<uint8_t> bytes;
-  if (!png_encode(c.pic, &bytes)) return {};
+  if (!png_encode(c.pic, &bytes, c.quick_png ? png_fast : png_small)) return {};
   return std::string(bytes.begin(), bytes.end());
 }
 

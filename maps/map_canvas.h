@@ -46,6 +46,7 @@ struct map_canvas {
   std::string svg_path;   // the pending path's data
   uint32_t path_colour = 0;
   int32_t path_x = 0, path_y = 0;  // where the pending path ends
+  bool quick_png = false;  // mc_bytes encodes for speed over size (the same pixels)
 };
 
 // The format a file name asks for by its extension (".png" or ".svg", ASCII

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "galaxy/sector.h"
 #include "galaxy/starfield.h"
 #include "maps/map_draw.h"
 #include "maps/map_galaxy.h"
-#include "search/sphere.h"
 #include "universe/records.h"
 
 namespace {
@@ -29,10 +29,76 @@ map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
   return v;
 }
 
+// The walk down the sector tree for the systems of the cube standing on a
+// tile: x in [x1, x2), y in (y1, y2], z in [z1, z2), galaxy units.
+//
+// Positions are whole numbers of units. A system lies in the list of the
+// deepest node whose cube holds it, or, a "stray", only in its creating
+// node's list, just outside that node's cube: coordinates are drawn inside
+// the cube and truncated toward zero, so a stray lies less than one unit
+// outside, on the side toward zero. A node (with everything below it) can
+// therefore list a system of the tile only if the whole numbers it can hold
+// (its cube widened by one unit toward zero on each axis) meet those of the
+// tile. The walk splits exactly those nodes, where a sphere round the tile
+// would split every node touching it; the systems found are the same.
 struct tile_scan {
-  long double x1, x2, y1, y2, z1, z2;  // the cube, galaxy units
+  long double x1, x2, y1, y2, z1, z2;
+  galaxyrec* galaxy;
   std::vector<map_tile_sys> found;
 };
+
+// Margin for the rounding of a coordinate drawn near a whole number.
+constexpr long double reach_eps = 1e-6L;
+
+bool in_tile(const tile_scan& t, const vectyp& p) {
+  return p.x >= t.x1 && p.x < t.x2 && p.y > t.y1 && p.y <= t.y2 && p.z >= t.z1 && p.z < t.z2;
+}
+
+// The whole numbers of one axis that a node centred at c with half edge r can
+// hold, as [*a, *b].
+void node_reach(double c, double r, long double* a, long double* b) {
+  const long double lo = static_cast<long double>(c) - r, hi = static_cast<long double>(c) + r;
+  *a = std::ceil((lo > 0 ? lo - 1 : lo) - reach_eps);
+  *b = std::floor((hi < 0 ? hi + 1 : hi) + reach_eps);
+}
+
+// True when [a, b] holds a whole number p with lo <= p < hi (or lo < p <= hi
+// when `upper` closes the range at the top, as the tile's y range is).
+bool meets(long double a, long double b, long double lo, long double hi, bool upper) {
+  const long double first = upper ? std::floor(lo) + 1 : std::ceil(lo);
+  const long double last = upper ? std::floor(hi) : std::ceil(hi) - 1;
+  return std::max(a, first) <= std::min(b, last);
+}
+
+bool may_list(const tile_scan& t, const qtrnode& n) {
+  const double r = n.size / 2;
+  long double a, b;
+  node_reach(n.centre.x, r, &a, &b);
+  if (!meets(a, b, t.x1, t.x2, false)) return false;
+  node_reach(n.centre.y, r, &a, &b);
+  if (!meets(a, b, t.y1, t.y2, true)) return false;
+  node_reach(n.centre.z, r, &a, &b);
+  return meets(a, b, t.z1, t.z2, false);
+}
+
+void take(tile_scan& t, const sysent& e) {
+  if (in_tile(t, e.pos)) t.found.push_back({e.pos, e.sys->star.nstars, e.sys->star.kind[1], e.sys->node});
+}
+
+void walk(tile_scan& t, qtrnode* n) {
+  if (!n || !may_list(t, *n)) return;
+  if (!n->sub[0] && (n->lv >= t.galaxy->maxlv || !qtr_split(n, t.galaxy))) {
+    // Deepest level (or a refused split, which lists nothing): the whole list.
+    for (int32_t i = 0; i < n->syscnt; ++i) take(t, n->sys[i]);
+    return;
+  }
+  // Split: only the strays stay here; every other entry is in a child.
+  for (int32_t i = 0; i < n->syscnt; ++i) {
+    const sysent& e = n->sys[i];
+    if (e.own && !in_cube(e.pos, n->centre, n->size / 2)) take(t, e);
+  }
+  for (auto& child : n->sub) walk(t, child.get());
+}
 
 // A quarter of the way from the background to the colour: the density under the systems.
 uint32_t dimmed(uint32_t c) {
@@ -77,21 +143,13 @@ std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32
 }
 
 std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
-  if (z < map_tile_systems_zoom) return {};
+  if (z < map_tile_systems_zoom || !galaxy || !galaxy->root) return {};
   const map_view v = tile_view(*galaxy, z, x, y);
   const long double width = map_tile_size / v.scale;
   // The cube standing on the tile, centred on the mid-plane.
   tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
-                 -width / 2, width / 2, {}};
-  const vectyp centre{static_cast<double>(v.cx), static_cast<double>(v.cy), 0};
-  const double reach_ly = static_cast<double>(width * std::sqrt(3.0L) / 2 * map_ly_per_unit()) + 1e-6;
-  std::vector<reg_hit> hits;
-  reg_sphere(galaxy, centre, reach_ly, &hits);
-  for (const reg_hit& h : hits) {
-    const vectyp& p = h.sys->pos;
-    if (p.x >= scan.x1 && p.x < scan.x2 && p.y > scan.y1 && p.y <= scan.y2 && p.z >= scan.z1 && p.z < scan.z2)
-      scan.found.push_back({p, h.sys->star.nstars, h.sys->star.kind[1], h.sys->node});
-  }
+                 -width / 2, width / 2, galaxy, {}};
+  walk(scan, galaxy->root.get());
   // Lowest first, so that the systems above lie on top; one order whatever the tree's.
   std::sort(scan.found.begin(), scan.found.end(), [](const map_tile_sys& a, const map_tile_sys& b) {
     if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;

@@ -34,8 +34,9 @@ struct map_tile_sys {
 // The tile in three steps, so that only the last touches the drawing layer:
 // the density colours of its pixels (map_tile_size squared, row by row; a
 // bilinear blend of the density sampled every 4 pixels), then its systems
-// (none below map_tile_systems_zoom; the nodes they need are split and
-// stay), then the drawing on a canvas begun at map_tile_size square.
+// (none below map_tile_systems_zoom; the nodes that can list one are split
+// and stay: those whose whole numbers meet the cube, see map_tile.cpp), then
+// the drawing on a canvas begun at map_tile_size square.
 std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y);
 std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y);
 void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,

@@ -46,3 +46,9 @@ const explorer_file* explorer_find(std::string_view path) {
     if (f.path == path) return &f;
   return nullptr;
 }
+
+const explorer_file* explorer_first() { return files; }
+
+const explorer_file* explorer_next(const explorer_file* f) {
+  return f && f + 1 < std::end(files) ? f + 1 : nullptr;
+}

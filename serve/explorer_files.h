@@ -12,5 +12,8 @@ struct explorer_file {
   int32_t size;
 };
 
+// The files in turn: the first, and the one after `f` (nullptr past the last).
+const explorer_file* explorer_first();
+const explorer_file* explorer_next(const explorer_file* f);
 // The file at a URL path ("/" is the page), or nullptr.
 const explorer_file* explorer_find(std::string_view path);

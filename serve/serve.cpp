@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <ostream>
@@ -87,7 +88,8 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   mallopt(M_ARENA_MAX, 2 + workers);
 
   httplib::Server http;
-  // Connections wait on threads of their own; the work runs on the workers.
+  // Each connection is read on a thread of this pool, which runs the
+  // request's work itself on a borrowed worker universe.
   const int32_t connections = std::max(16, 8 * workers);
   http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
   // SO_REUSEADDR alone: a restart binds at once, but a port another server
@@ -103,14 +105,33 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   http.set_write_timeout(30);
   http.set_payload_max_length(4096);
   serve_routes(http, s);
-  const httplib::Server::Handler not_allowed = [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Allow", "GET, HEAD");
-    set_json(res, serve_error(sf_method, "method not allowed", "the API answers GET (and HEAD)"));
-  };
-  http.Post(".*", not_allowed);
-  http.Put(".*", not_allowed);
-  http.Delete(".*", not_allowed);
-  http.Patch(".*", not_allowed);
+  // Before routing, two things httplib would otherwise do on its own:
+  // - a method the server never takes is answered 405 at once, before any
+  //   body is read (httplib reads a body without Content-Length until the
+  //   read timeout, then answers 400); the connection is closed after, as
+  //   the unread body is still on it;
+  // - httplib compresses every compressible answer again on each request
+  //   that accepts it (brotli at its slowest setting: 0.3 s for Leaflet,
+  //   30 ms for a system's JSON). The header is moved aside: the explorer's
+  //   files go out compressed once at start, the API's answers as they are.
+  http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    auto& headers = const_cast<httplib::Request&>(req).headers;  // httplib's own, not const
+    if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" || req.method == "PATCH") {
+      headers.erase("Connection");
+      headers.emplace("Connection", "close");  // httplib closes after answering
+      res.set_header("Allow", "GET, HEAD");
+      set_json(res, serve_error(sf_method, "method not allowed", "the API answers GET (and HEAD)"));
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    auto it = headers.find("Accept-Encoding");
+    if (it != headers.end()) {
+      std::string value = it->second;
+      headers.erase("Accept-Encoding");
+      headers.erase(serve_accept_encoding);
+      headers.emplace(serve_accept_encoding, std::move(value));
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
   http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     const serve_fail kind = res.status == 404 ? sf_nothing : res.status == 413 ? sf_too_large : sf_bad_param;
@@ -138,12 +159,19 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   out << "kesh-cli: serving on http://" << (v6 ? "[" + opt.host + "]" : opt.host) << ":" << port
       << "/ (" << workers << " workers, memory cap " << opt.max_memory_mb << " MB)" << std::endl;
 
+  // The low-zoom tiles, drawn in the background as long work and kept.
   std::atomic<bool> ended{false};
+  std::thread base_tiles([&] { serve_base_tiles(s, serve_base_zoom, ended); });
   std::thread stopper([&] {
     const timespec wait{0, 200 * 1000 * 1000};
     while (!ended.load()) {
       if (sigtimedwait(&stop_signals, nullptr, &wait) > 0) {
-        http.stop();
+        // httplib's stop does nothing before the server runs: a signal
+        // during start-up is repeated until the listening has ended.
+        while (!ended.load()) {
+          http.stop();
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         return;
       }
     }
@@ -151,6 +179,7 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   const bool listened = http.listen_after_bind();
   ended.store(true);
   stopper.join();
+  base_tiles.join();
   pool_stop(s.pool);
   if (s.log != stdout) std::fclose(s.log);
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);

@@ -24,5 +24,7 @@ enum serve_fail : int32_t {
 
 // The error document of a failure.
 serve_answer serve_error(serve_fail kind, const std::string& error, const std::string& hint);
+// The ETag of a body: "\"kesh-<version>-<hash of the body>\"", the same body the same tag.
+std::string serve_etag(const std::string& body);
 // A generated answer: JSON (or `type`) that never changes for this version.
 serve_answer serve_ok(std::string body, const std::string& type = "application/json");

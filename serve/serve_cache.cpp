@@ -3,6 +3,10 @@
 
 std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key) {
   std::lock_guard<std::mutex> lock(c.m);
+  if (!c.pinned.empty()) {
+    auto pin = c.pinned.find(key);
+    if (pin != c.pinned.end()) return pin->second;
+  }
   auto it = c.map.find(key);
   if (it == c.map.end()) return nullptr;
   c.order.splice(c.order.begin(), c.order, it->second.pos);
@@ -23,4 +27,9 @@ void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const ser
     c.map.erase(it);
     c.order.pop_back();
   }
+}
+
+void cache_pin(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value) {
+  std::lock_guard<std::mutex> lock(c.m);
+  c.pinned[key] = std::move(value);
 }

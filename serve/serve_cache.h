@@ -26,8 +26,13 @@ struct serve_cache {
     std::list<std::string>::iterator pos;
   };
   std::unordered_map<std::string, entry> map;
+  // Answers kept for the whole run, outside the budget (the low-zoom tiles
+  // drawn at start).
+  std::unordered_map<std::string, std::shared_ptr<const serve_cached>> pinned;
 };
 
 std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key);
+// Keeps the answer for the whole run, whatever the budget.
+void cache_pin(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);
 // Keeps the answer (one larger than a sixteenth of the budget is not kept).
 void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);

@@ -1,55 +1,41 @@
-// serve/serve_pool.cpp - worker threads with universes of their own.
+// serve/serve_pool.cpp - universes lent to the threads that answer requests.
 #include "serve/serve_pool.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <thread>
 
 #include "galaxy/sector_release.h"
 #include "galaxy/startup.h"
 
 namespace {
 
-void worker_loop(serve_pool& p, serve_worker& w) {
-  startup_universe(w.univ);
-  for (;;) {
-    serve_job* job = nullptr;
-    {
-      std::unique_lock<std::mutex> lock(p.m);
-      p.cv.wait(lock, [&] {
-        return p.stopping || !p.fast.empty() || (!p.slow.empty() && p.slow_running < p.slow_max);
-      });
-      if (!p.fast.empty()) {
-        job = p.fast.front();
-        p.fast.pop_front();
-      } else if (!p.slow.empty() && p.slow_running < p.slow_max) {
-        job = p.slow.front();
-        p.slow.pop_front();
-        ++p.slow_running;
-      } else {
-        return;  // stopping, nothing left
-      }
-    }
-    try {
-      job->fn(w);
-    } catch (...) {
-      job->fault = std::current_exception();
-    }
-    w.univ.cursys = nullptr;  // every answer unlocks what it locked
-    if (pool_resident_bytes() > p.trim_above) pool_trim(w);
-    if (job->slow) {
-      std::lock_guard<std::mutex> lock(p.m);
-      --p.slow_running;
-    }
-    p.cv.notify_all();
-    {
-      std::lock_guard<std::mutex> lock(job->m);
-      job->done = true;
-    }
-    job->cv.notify_all();
+// A worker for a job: short jobs before long ones, long ones at most slow_max at once.
+serve_worker* take(serve_pool& p, bool slow) {
+  std::unique_lock<std::mutex> lock(p.m);
+  if (!slow) ++p.fast_waiting;
+  p.cv.wait(lock, [&] {
+    return !p.idle.empty() && (!slow || (p.fast_waiting == 0 && p.slow_running < p.slow_max));
+  });
+  serve_worker* w = p.idle.back();
+  p.idle.pop_back();
+  if (slow) ++p.slow_running;
+  else --p.fast_waiting;
+  return w;
+}
+
+void give_back(serve_pool& p, serve_worker* w, bool slow) {
+  {
+    std::lock_guard<std::mutex> lock(p.m);
+    p.idle.push_back(w);
+    if (slow) --p.slow_running;
   }
+  p.cv.notify_all();
 }
 
 }  // namespace
@@ -57,33 +43,34 @@ void worker_loop(serve_pool& p, serve_worker& w) {
 void pool_start(serve_pool& p, int32_t count, int64_t trim_above) {
   p.trim_above = trim_above;
   p.slow_max = std::max(1, count - 1);
+  p.statm = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
   for (int32_t i = 0; i < count; ++i) p.workers.push_back(std::make_unique<serve_worker>());
-  for (int32_t i = 0; i < count; ++i)
-    p.threads.emplace_back(worker_loop, std::ref(p), std::ref(*p.workers[static_cast<size_t>(i)]));
+  std::vector<std::thread> setup;
+  for (auto& w : p.workers) setup.emplace_back([&w] { startup_universe(w->univ); });
+  for (std::thread& t : setup) t.join();
+  // The first taken first: the same universe serves while the load is light.
+  for (auto it = p.workers.rbegin(); it != p.workers.rend(); ++it) p.idle.push_back(it->get());
 }
 
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn) {
-  serve_job job;
-  job.fn = fn;
-  job.slow = slow;
-  {
-    std::lock_guard<std::mutex> lock(p.m);
-    (slow ? p.slow : p.fast).push_back(&job);
+  serve_worker* w = take(p, slow);
+  std::exception_ptr fault;
+  try {
+    fn(*w);
+  } catch (...) {
+    fault = std::current_exception();
   }
-  p.cv.notify_all();
-  std::unique_lock<std::mutex> lock(job.m);
-  job.cv.wait(lock, [&] { return job.done; });
-  if (job.fault) std::rethrow_exception(job.fault);
+  w->univ.cursys = nullptr;  // every answer unlocks what it locked
+  if (pool_resident_bytes(p) > p.trim_above) pool_trim(*w);
+  give_back(p, w, slow);
+  if (fault) std::rethrow_exception(fault);
 }
 
 void pool_stop(serve_pool& p) {
-  {
-    std::lock_guard<std::mutex> lock(p.m);
-    p.stopping = true;
-  }
-  p.cv.notify_all();
-  for (std::thread& t : p.threads) t.join();
-  p.threads.clear();
+  std::unique_lock<std::mutex> lock(p.m);
+  p.cv.wait(lock, [&] { return p.idle.size() == p.workers.size(); });
+  if (p.statm >= 0) close(p.statm);
+  p.statm = -1;
 }
 
 void pool_touch(serve_worker& w, const qtrnode* node) {
@@ -126,11 +113,13 @@ void pool_trim(serve_worker& w) {
   malloc_trim(0);
 }
 
-int64_t pool_resident_bytes() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
+int64_t pool_resident_bytes(serve_pool& p) {
+  // One read of a file kept open: no path walk on each request.
+  char buf[128];
+  const ssize_t n = p.statm >= 0 ? pread(p.statm, buf, sizeof buf - 1, 0) : -1;
+  if (n <= 0) return 0;
+  buf[n] = 0;
   long long size = 0, resident = 0;
-  const int n = std::fscanf(f, "%lld %lld", &size, &resident);
-  std::fclose(f);
-  return n == 2 ? resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE)) : 0;
+  if (std::sscanf(buf, "%lld %lld", &size, &resident) != 2) return 0;
+  return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
 }

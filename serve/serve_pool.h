@@ -1,20 +1,21 @@
-// serve/serve_pool.h - the workers: threads that each own a universe (set
-// up as every kesh-cli command sets it up, the random seed their own) and
-// run the jobs the connections hand them. Short jobs come first; long ones
-// (maps, large neighbourhoods, routes) take at most all workers but one, so
-// a long job never holds up short ones while there are two workers or more.
-// Memory: each worker notes the subtrees its answers used and, when the
-// process holds more than its share of the cap, gives the least recently
-// used back (the same nodes are made again on the next request).
+// serve/serve_pool.h - the workers: universes (each set up as every kesh-cli
+// command sets it up) that the connection threads borrow, one request at a
+// time, and run their job on themselves: no hand-off to another thread and
+// back, so a request costs no wake-up of a second thread. The random seed
+// is per thread and every generation seeds it from its records, so a
+// universe gives the same answers on any thread. Short jobs come first;
+// long ones (maps, large neighbourhoods, routes) take at most all workers
+// but one, so a long job never holds up short ones while there are two
+// workers or more. Memory: each worker notes the subtrees its answers used
+// and, when the process holds more than its share of the cap, gives the
+// least recently used back (the same nodes are made again on the next
+// request).
 #pragma once
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,32 +30,25 @@ struct serve_worker {
   uint64_t tick = 0;
 };
 
-struct serve_job {
-  std::function<void(serve_worker&)> fn;
-  bool slow = false;
-  bool done = false;
-  std::exception_ptr fault;
-  std::mutex m;
-  std::condition_variable cv;
-};
-
 struct serve_pool {
   std::mutex m;
   std::condition_variable cv;
-  std::deque<serve_job*> fast, slow;
+  std::vector<serve_worker*> idle;  // universes no job holds
+  int32_t fast_waiting = 0;         // short jobs waiting for a universe
   int32_t slow_running = 0;
   int32_t slow_max = 1;
-  bool stopping = false;
   int64_t trim_above = 0;  // resident bytes past which workers give subtrees back
+  int statm = -1;          // /proc/self/statm, open for the length of the run
   std::vector<std::unique_ptr<serve_worker>> workers;
-  std::vector<std::thread> threads;
 };
 
-// Starts `count` workers; each sets its universe up on its own thread.
+// Sets up `count` workers' universes (on as many threads at once).
 void pool_start(serve_pool& p, int32_t count, int64_t trim_above);
-// Runs fn on a worker and waits for it; an exception it throws is thrown here.
+// Runs fn on the calling thread with a worker of its own for the length of
+// the call, waiting for one while all are taken; an exception it throws is
+// thrown here.
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn);
-// Finishes the jobs queued and ends the workers.
+// Waits for the jobs running and ends the workers.
 void pool_stop(serve_pool& p);
 
 // Notes that an answer used the subtree holding `node` (a no-op above the
@@ -62,5 +56,5 @@ void pool_stop(serve_pool& p);
 void pool_touch(serve_worker& w, const qtrnode* node);
 // Gives back the least recently used half of the worker's subtrees.
 void pool_trim(serve_worker& w);
-// The process's resident memory, bytes.
-int64_t pool_resident_bytes();
+// The process's resident memory, bytes (0 when it cannot be read).
+int64_t pool_resident_bytes(serve_pool& p);

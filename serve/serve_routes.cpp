@@ -24,6 +24,7 @@
 #include "search/worlds.h"
 #include "serve/explorer_files.h"
 #include "serve/serve_params.h"
+#include "serve/serve_static.h"
 #include "serve/serve_state.h"
 #include "view/motion.h"
 
@@ -31,15 +32,6 @@ namespace {
 
 using request = httplib::Request;
 using handler = serve_answer (*)(serve_server& s, const request& req);
-
-// "\"kesh-0.1.0-<FNV-1a of the body>\"": the same answer, the same tag.
-std::string etag_of(const std::string& body) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "\"kesh-%s-%016llx\"", KESH_VERSION, static_cast<unsigned long long>(h));
-  return buf;
-}
 
 void respond(const request& req, httplib::Response& res, const serve_answer& a, const std::string& etag) {
   res.status = a.status;
@@ -65,7 +57,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
     if (!hit) {
       serve_answer a;
-      if (pool_resident_bytes() > s.cap_bytes) {
+      if (pool_resident_bytes(s.pool) > s.cap_bytes) {
         a = serve_error(sf_busy, "the server is over its memory cap",
                         "retry in a moment; the server gives memory back as it goes");
         res.set_header("Retry-After", "1");
@@ -73,7 +65,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
         a = h(s, req);
       }
       auto made = std::make_shared<serve_cached>();
-      made->etag = a.immutable ? etag_of(a.body) : std::string();
+      made->etag = a.immutable ? serve_etag(a.body) : std::string();
       made->answer = std::move(a);
       if (made->answer.immutable) cache_put(s.cache, key, made);
       hit = made;
@@ -346,6 +338,23 @@ serve_answer h_map_galaxy(serve_server& s, const request& req) { return map_answ
 serve_answer h_map_sector(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_sector); }
 serve_answer h_map_near(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_near); }
 
+// A tile drawn on a worker (checked coordinates); `slow` for one drawn ahead
+// of any request, as long work.
+serve_answer tile_answer(serve_server& s, bool slow, int32_t z, int32_t x, int32_t y) {
+  serve_answer a;
+  pool_run(s.pool, slow, [&](serve_worker& w) {
+    const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, z, x, y);
+    const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, z, x, y);
+    for (const map_tile_sys& t : systems) pool_touch(w, t.node);
+    map_canvas c;
+    mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
+    c.quick_png = !slow;  // made on request and sent at once; the kept ones small
+    map_tile_draw(c, *w.univ.curgal, z, x, y, density, systems);
+    a = serve_ok(mc_bytes(c), "image/png");
+  });
+  return a;
+}
+
 serve_answer h_tile(serve_server& s, const request& req) {
   const std::optional<int64_t> z = param_whole(req.matches[1], 0, 1000000);
   const std::optional<int64_t> x = param_whole(req.matches[2], 0, int64_t{1} << 40);
@@ -355,18 +364,7 @@ serve_answer h_tile(serve_server& s, const request& req) {
     return serve_error(sf_over_limit, "zoom over the limit of 14", "zoom levels 0 to 14 (2 light years a tile)");
   if (!x || !y || !map_tile_ok(int32_t(*z), int32_t(*x), int32_t(*y)))
     return bad(!x || *x >= (int64_t{1} << *z) ? "x" : "y", "a whole number from 0 to 2^z - 1");
-  serve_answer a;
-  const int32_t tz = static_cast<int32_t>(*z), tx = static_cast<int32_t>(*x), ty = static_cast<int32_t>(*y);
-  pool_run(s.pool, false, [&](serve_worker& w) {
-    const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, tz, tx, ty);
-    const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, tz, tx, ty);
-    for (const map_tile_sys& t : systems) pool_touch(w, t.node);
-    map_canvas c;
-    mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
-    map_tile_draw(c, *w.univ.curgal, tz, tx, ty, density, systems);
-    a = serve_ok(mc_bytes(c), "image/png");
-  });
-  return a;
+  return tile_answer(s, false, static_cast<int32_t>(*z), static_cast<int32_t>(*x), static_cast<int32_t>(*y));
 }
 
 serve_answer h_openapi(serve_server&, const request&) { return serve_ok(serve_openapi_json()); }
@@ -439,11 +437,11 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
       [&s](bool) { s.catalogues.fetch_sub(1); });
 }
 
-// The explorer's files, compiled in. They change with the program but not
-// their URLs: "no-cache" makes a browser ask again each time, and their
-// ETag answers 304 while they are the same.
-void h_explorer(const request& req, httplib::Response& res) {
-  const explorer_file* f = explorer_find(req.path);
+// The explorer's files, compiled in and compressed at start. They change
+// with the program but not their URLs: "no-cache" makes a browser ask again
+// each time, and their ETag answers 304 while they are the same.
+void h_explorer(serve_server& s, const request& req, httplib::Response& res) {
+  const serve_static_file* f = static_find(s.statics, req.path);
   if (!f) {
     const serve_answer a = serve_error(sf_nothing, "no such page", "the explorer is at /, the API under /api/v1/");
     res.status = a.status;
@@ -451,15 +449,22 @@ void h_explorer(const request& req, httplib::Response& res) {
     res.set_content(a.body, a.type.c_str());
     return;
   }
-  const std::string body(reinterpret_cast<const char*>(f->data), static_cast<size_t>(f->size));
-  const std::string etag = etag_of(body);
+  const bool gz = !f->gz.empty() && static_takes_gzip(req.get_header_value(serve_accept_encoding));
+  const std::string& etag = gz ? f->gz_etag : f->etag;
   res.set_header("Cache-Control", "no-cache");
   res.set_header("ETag", etag);
+  res.set_header("Vary", "Accept-Encoding");
   if (req.get_header_value("If-None-Match") == etag) {
     res.status = 304;
     return;
   }
-  res.set_content(body, std::string(f->type).c_str());
+  const std::string type(f->file->type);
+  if (gz) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(f->gz, type.c_str());
+  } else {
+    res.set_content(reinterpret_cast<const char*>(f->file->data), static_cast<size_t>(f->file->size), type.c_str());
+  }
 }
 
 }  // namespace
@@ -483,5 +488,24 @@ void serve_routes(httplib::Server& http, serve_server& s) {
   http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile));
   http.Get(v1 + "catalogue/" + code, [&s](const request& req, httplib::Response& res) { h_catalogue(s, req, res); });
   // Last: every other path outside the API is the explorer's, or a 404.
-  http.Get("/(?!api/).*", h_explorer);
+  s.statics = static_files_prepare();
+  http.Get("/(?!api/).*", [&s](const request& req, httplib::Response& res) { h_explorer(s, req, res); });
+}
+
+void serve_base_tiles(serve_server& s, int32_t max_zoom, const std::atomic<bool>& stop) {
+  for (int32_t z = 0; z <= max_zoom; ++z)
+    for (int32_t y = 0; y < (1 << z); ++y)
+      for (int32_t x = 0; x < (1 << z); ++x) {
+        if (stop.load()) return;
+        const std::string key =
+            "/api/v1/tiles/" + std::to_string(z) + "/" + std::to_string(x) + "/" + std::to_string(y) + ".png";
+        if (auto had = cache_get(s.cache, key)) {  // asked for already
+          cache_pin(s.cache, key, std::move(had));
+          continue;
+        }
+        auto made = std::make_shared<serve_cached>();
+        made->answer = tile_answer(s, true, z, x, y);
+        made->etag = serve_etag(made->answer.body);
+        cache_pin(s.cache, key, std::move(made));
+      }
 }

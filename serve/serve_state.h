@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "serve/serve_options.h"
 #include "serve/serve_cache.h"
 #include "serve/serve_pool.h"
+#include "serve/serve_static.h"
 
 // The limits the server states (docs/api.md, /api/v1/openapi.json).
 constexpr double serve_max_near_radius = 50;      // light years (kesh-cli: 1000)
@@ -18,6 +20,11 @@ constexpr int64_t serve_max_near_limit = 1000000;
 constexpr int64_t serve_route_bound = 400000;     // systems looked at (kesh-cli: 4000000)
 constexpr int32_t serve_max_catalogue_depth = 2;  // levels below the node
 constexpr double serve_slow_radius = 10;          // a larger near is long work
+constexpr int32_t serve_base_zoom = 3;            // tiles drawn at start and kept: zoom 0 to 3
+
+// The request header that holds the client's Accept-Encoding: the server
+// moves it there so that httplib does not compress answers itself (see serve.cpp).
+constexpr const char* serve_accept_encoding = "X-Kesh-Accept-Encoding";
 
 struct serve_server {
   serve_options opt;
@@ -26,6 +33,7 @@ struct serve_server {
   int64_t cap_bytes = 0;  // resident memory past which new work is refused (503)
   std::atomic<int32_t> catalogues{0};  // streams running
   int32_t catalogue_max = 1;
+  std::vector<serve_static_file> statics;  // the explorer's files
   std::mutex log_m;
   FILE* log = nullptr;
 };

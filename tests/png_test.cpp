@@ -9,6 +9,7 @@
 #include "graphics/font.h"
 #include "images/imglib.h"
 #include "images/png.h"
+#include "images/png_write.h"
 #include "tests/test_images.h"
 
 namespace {
@@ -240,4 +241,36 @@ TEST(Png, FileLoadOfAMissingFileIsEmpty) {
   EXPECT_EQ(w, 0);
   EXPECT_EQ(h, 0);
   EXPECT_TRUE(px.empty());
+}
+
+// The fast encoding (no row filter, lighter compression) is another file of
+// the same picture: both decode to the pixels written, on a picture with
+// smooth gradients, flat runs and scattered dots.
+TEST(Png, FastAndSmallEncodingsGiveTheSamePixels) {
+  const int32_t w = 256, h = 192;
+  std::vector<uint32_t> px(size_t(w) * h);
+  uint32_t seed = 12345;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      uint32_t c = 0xFF000000u | uint32_t(x) << 16 | uint32_t((x + y) & 0xFF) << 8 | uint32_t(y);
+      if (y > 120) c = 0xFF05070Fu;  // a flat run
+      if ((seed >> 24) < 8) c = 0xFF000000u | (seed & 0xFFFFFF);  // dots
+      px[size_t(y) * w + x] = c;
+    }
+  typspr s;
+  s.pixels = px.data();
+  s.width = w;
+  s.height = h;
+  std::vector<uint8_t> small, fast;
+  ASSERT_TRUE(png_encode(s, &small, png_small));
+  ASSERT_TRUE(png_encode(s, &fast, png_fast));
+  EXPECT_NE(small, fast);  // two encodings indeed
+  for (const std::vector<uint8_t>* bytes : {&small, &fast}) {
+    int32_t dw = 0, dh = 0;
+    const std::vector<uint32_t> got = libpng_decode(*bytes, &dw, &dh);
+    ASSERT_EQ(dw, w);
+    ASSERT_EQ(dh, h);
+    EXPECT_EQ(got, px);
+  }
 }

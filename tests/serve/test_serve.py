@@ -1,12 +1,15 @@
 """kesh-cli serve: every endpoint equals kesh-cli, bad input gets its status,
 workers do not change answers, SIGTERM finishes what is in flight."""
 import concurrent.futures
+import gzip
 import json
+import os
 import random
 import re
 import socket
 import subprocess
 import threading
+import time
 
 import pytest
 
@@ -169,8 +172,9 @@ def test_bad_input_gets_its_status_as_json(server, path, status):
 
 def test_wrong_method_long_url_and_headers_are_refused(server):
     for method in ["POST", "PUT", "DELETE", "PATCH"]:
-        assert raw(server, b"%s /api/v1/system/%s HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n"
-                   % (method.encode(), CODE.encode())) == 405
+        for length in [b"Content-Length: 0\r\n", b""]:  # a body announced, or none at all
+            assert raw(server, b"%s /api/v1/system/%s HTTP/1.1\r\nHost: x\r\n%s\r\n"
+                       % (method.encode(), CODE.encode(), length)) == 405, (method, length)
     assert raw(server, b"GET /api/v1/system/" + b"A" * 9000 + b" HTTP/1.1\r\nHost: x\r\n\r\n") == 414
     status = raw(server, b"GET /api/v1/system/%s HTTP/1.1\r\nHost: x\r\nX-Big: %s\r\n\r\n"
                  % (CODE.encode(), b"b" * 9000))
@@ -189,6 +193,34 @@ def test_answers_carry_etag_and_never_change(server):
     assert status == 404 and "ETag" not in headers
 
 
+def test_compression_is_the_explorers_files_gzipped_once_and_never_the_apis(server):
+    www = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "serve", "www")
+    want = open(os.path.join(www, "app.js"), "rb").read()
+    for accept in ["gzip, deflate, br", "gzip;q=0.5"]:
+        status, headers, body = server.get("/app.js", {"Accept-Encoding": accept})
+        assert status == 200 and headers["Content-Encoding"] == "gzip" and gzip.decompress(body) == want
+        status, _, _ = server.get("/app.js", {"Accept-Encoding": accept, "If-None-Match": headers["ETag"]})
+        assert status == 304
+    for accept in ["br", "gzip;q=0", None]:  # nothing it can take: the file as it is
+        status, headers, body = server.get("/app.js", {"Accept-Encoding": accept} if accept else {})
+        assert status == 200 and "Content-Encoding" not in headers and body == want, accept
+    status, headers, body = server.get("/api/v1/system/" + CODE, {"Accept-Encoding": "gzip, deflate, br"})
+    assert status == 200 and "Content-Encoding" not in headers
+    assert body == cli("system", CODE, "--json")
+
+
+def test_low_zoom_tiles_are_kept_from_the_start(server):
+    # Drawn in the background at start: each answered at once (no worker)
+    # once there, and the same tile whenever asked.
+    first = {}
+    for z, x, y in [(0, 0, 0), (2, 1, 2), (3, 7, 7)]:
+        path = "/api/v1/tiles/%d/%d/%d.png" % (z, x, y)
+        status, headers, first[path] = server.get(path)
+        assert status == 200 and headers["Content-Type"] == "image/png"
+    for path, body in first.items():
+        assert server.get(path)[2] == body
+
+
 def test_openapi_names_every_endpoint(server):
     status, _, body = server.get("/api/v1/openapi.json")
     doc = json.loads(body)
@@ -202,7 +234,12 @@ def test_openapi_names_every_endpoint(server):
 
 def test_access_log_has_one_line_per_request(server):
     server.get("/api/v1/system/%s?log=probe" % CODE)
-    lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
+    # The line is written once the answer has gone out: wait for it a little.
+    for _ in range(50):
+        lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
+        if lines:
+            break
+        time.sleep(0.05)
     assert len(lines) == 1
     assert re.match(r'127\.0\.0\.1 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] '
                     r'"GET /api/v1/system/\S+ HTTP/1\.1" 200 \d+ [\d.]+ ms$', lines[0]), lines[0]
