@@ -271,12 +271,14 @@ serve_answer h_route(serve_server& s, const request& req) {
     else if (r.end == re_unreachable)
       a = serve_error(sf_nothing, "no route: every system reachable in such jumps was explored",
                       "a longer jump");
-    else
+    else  // re_bound: the bound keeps a search below the systems one may hold
       a = serve_error(sf_over_limit, "no route within the server's bound of 400000 systems looked at",
                       "a longer jump, nearer ends, or kesh-cli route (bound 4000000)");
   });
   return a;
 }
+
+static_assert(serve_route_bound <= route_max_held, "a search within the bound never runs out of room");
 
 serve_answer h_lookup(serve_server& s, const request& req) {
   const std::string* q = param(req, "q");
