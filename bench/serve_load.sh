@@ -66,9 +66,9 @@ if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
   for threads in 1 2; do
     cores=$([ "$threads" = 1 ] && echo 1 || echo 0,1)
     pin="taskset -c $cores" start "$threads" --max-memory 300
-    echo "== system, never made before, $threads worker(s) on core(s) $cores, wrk -t1 on core 0, 4 connections, ${secs} s"
+    echo "== system, never made before, $threads worker(s) on core(s) $cores, wrk -t1 on core 0, 8 connections, ${secs} s"
     before=$(cpu_ticks)
-    KESH_KIND=system KESH_CODES="$work/many" taskset -c 0 wrk -t1 -c4 -d"$secs"s -s "$here/serve_load.lua" "$base" \
+    KESH_KIND=system KESH_CODES="$work/many" taskset -c 0 wrk -t1 -c8 -d"$secs"s -s "$here/serve_load.lua" "$base" \
       | tail -2 | tee "$work/pinned"
     requests=$(awk '/^requests/ {print $2 + 0}' "$work/pinned")
     ticks=$(( $(cpu_ticks) - before ))

@@ -15,15 +15,24 @@
 
 namespace {
 
-// A worker for a job: short jobs before long ones, long ones at most slow_max at once.
-serve_worker* take(serve_pool& p, bool slow) {
+// A worker for a job: short jobs before long ones, long ones at most
+// slow_max at once; a short job with a place waits for its place's worker
+// unless a long job holds that one.
+serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   std::unique_lock<std::mutex> lock(p.m);
+  serve_worker* own = place >= 0 && !slow ? p.workers[place % p.workers.size()].get() : nullptr;
+  auto idle_at = [&](serve_worker* w) { return std::find(p.idle.begin(), p.idle.end(), w); };
   if (!slow) ++p.fast_waiting;
   p.cv.wait(lock, [&] {
-    return !p.idle.empty() && (!slow || (p.fast_waiting == 0 && p.slow_running < p.slow_max));
+    if (p.idle.empty()) return false;
+    if (slow) return p.fast_waiting == 0 && p.slow_running < p.slow_max;
+    return !own || own->slow || idle_at(own) != p.idle.end();
   });
-  serve_worker* w = p.idle.back();
-  p.idle.pop_back();
+  auto it = own ? idle_at(own) : p.idle.end();
+  if (it == p.idle.end()) it = p.idle.end() - 1;
+  serve_worker* w = *it;
+  p.idle.erase(it);
+  w->slow = slow;
   if (slow) ++p.slow_running;
   else --p.fast_waiting;
   return w;
@@ -33,6 +42,7 @@ void give_back(serve_pool& p, serve_worker* w, bool slow) {
   {
     std::lock_guard<std::mutex> lock(p.m);
     p.idle.push_back(w);
+    w->slow = false;
     if (slow) --p.slow_running;
   }
   p.cv.notify_all();
@@ -52,8 +62,9 @@ void pool_start(serve_pool& p, int32_t count, int64_t trim_above) {
   for (auto it = p.workers.rbegin(); it != p.workers.rend(); ++it) p.idle.push_back(it->get());
 }
 
-void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn) {
-  serve_worker* w = take(p, slow);
+void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
+              int64_t place) {
+  serve_worker* w = take(p, slow, place);
   std::exception_ptr fault;
   try {
     fn(*w);
@@ -64,6 +75,13 @@ void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>
   if (pool_resident_bytes(p) > p.trim_above) pool_trim(*w);
   give_back(p, w, slow);
   if (fault) std::rethrow_exception(fault);
+}
+
+int64_t pool_place(const std::string& code) {
+  // Three characters: the galaxy's mark and the first steps of the path.
+  uint64_t h = 14695981039346656037ull;
+  for (size_t i = 0; i < code.size() && i < 3; ++i) h = (h ^ static_cast<unsigned char>(code[i])) * 1099511628211ull;
+  return static_cast<int64_t>(h >> 1);
 }
 
 void pool_stop(serve_pool& p) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct serve_worker {
   univ_rec univ;
   std::unordered_map<qtrnode*, uint64_t> used;  // level-serve_keep_level nodes, last use
   uint64_t tick = 0;
+  bool slow = false;  // a long job holds it
 };
 
 struct serve_pool {
@@ -46,8 +48,14 @@ struct serve_pool {
 void pool_start(serve_pool& p, int32_t count, int64_t trim_above);
 // Runs fn on the calling thread with a worker of its own for the length of
 // the call, waiting for one while all are taken; an exception it throws is
-// thrown here.
-void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn);
+// thrown here. A short job with a place (>= 0) waits for the worker of that
+// place unless a long job holds it: the jobs of one part of the galaxy go
+// to the universe that already holds its sectors, where each worker would
+// otherwise make the same upper nodes again.
+void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
+              int64_t place = -1);
+// The place of a code or node name: its first characters, the top of its path.
+int64_t pool_place(const std::string& code);
 // Waits for the jobs running and ends the workers.
 void pool_stop(serve_pool& p);
 

@@ -129,7 +129,7 @@ serve_answer system_answer(serve_server& s, const request& req,
     }
     pool_touch(w, sys->node);
     a = serve_ok(make(w.univ, sys));
-  });
+  }, pool_place(code));
   return a;
 }
 
