@@ -29,9 +29,10 @@ function request()
     local n = 2 ^ z
     local x = math.floor((#c * 7919 + i * 104729) % n)
     local y = math.floor((#c * 15485863 + i * 7) % n)
-    if z >= 11 then  -- the disc's busy middle at deep zooms
-      x = math.floor(n / 2 + (i * 37) % 200 - 100)
-      y = math.floor(n / 2 + (i * 53) % 200 - 100)
+    if z >= 11 then  -- the disc's busy middle at deep zooms, apart for each thread
+      local j = i + (offset or 0)
+      x = math.floor(n / 2 + (j * 37) % 200 - 100)
+      y = math.floor(n / 2 + (j * 53) % 200 - 100)
     end
     return wrk.format("GET", string.format("/api/v1/tiles/%d/%d/%d.png", z, x, y))
   elseif kind == "mixed" then

@@ -33,3 +33,23 @@ void cache_pin(serve_cache& c, const std::string& key, std::shared_ptr<const ser
   std::lock_guard<std::mutex> lock(c.m);
   c.pinned[key] = std::move(value);
 }
+
+serve_flight cache_fly(serve_cache& c, const std::string& key,
+                       std::promise<std::shared_ptr<const serve_cached>>& lead) {
+  std::lock_guard<std::mutex> lock(c.m);
+  auto kept = c.map.find(key);
+  if (kept != c.map.end()) {  // kept since the caller looked
+    std::promise<std::shared_ptr<const serve_cached>> ready;
+    ready.set_value(kept->second.value);
+    return ready.get_future().share();
+  }
+  auto it = c.flying.find(key);
+  if (it != c.flying.end()) return it->second;
+  c.flying.emplace(key, lead.get_future().share());
+  return {};
+}
+
+void cache_land(serve_cache& c, const std::string& key) {
+  std::lock_guard<std::mutex> lock(c.m);
+  c.flying.erase(key);
+}

@@ -3,6 +3,7 @@
 // immutable for a version, so a kept answer is always the right one.
 #pragma once
 #include <cstdint>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,9 @@ struct serve_cached {
   serve_answer answer;
   std::string etag;
 };
+
+// An answer being made now, for other requests of the same target to wait for.
+using serve_flight = std::shared_future<std::shared_ptr<const serve_cached>>;
 
 struct serve_cache {
   std::mutex m;
@@ -29,6 +33,7 @@ struct serve_cache {
   // Answers kept for the whole run, outside the budget (the low-zoom tiles
   // drawn at start).
   std::unordered_map<std::string, std::shared_ptr<const serve_cached>> pinned;
+  std::unordered_map<std::string, serve_flight> flying;  // targets being answered now
 };
 
 std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key);
@@ -36,3 +41,11 @@ std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string&
 void cache_pin(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);
 // Keeps the answer (one larger than a sixteenth of the budget is not kept).
 void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);
+
+// A request whose target another thread is answering now (or has just
+// kept) gets that answer to wait for, so two requests never make the same
+// answer at once; otherwise an empty flight: the caller makes the answer,
+// hands it to `lead` and ends with cache_land.
+serve_flight cache_fly(serve_cache& c, const std::string& key,
+                       std::promise<std::shared_ptr<const serve_cached>>& lead);
+void cache_land(serve_cache& c, const std::string& key);

@@ -55,20 +55,34 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     const auto start = std::chrono::steady_clock::now();
     const std::string key = req.target;
     std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
-    if (!hit) {
-      serve_answer a;
-      if (pool_resident_bytes(s.pool) > s.cap_bytes) {
-        a = serve_error(sf_busy, "the server is over its memory cap",
-                        "retry in a moment; the server gives memory back as it goes");
-        res.set_header("Retry-After", "1");
-      } else {
-        a = h(s, req);
+    std::promise<std::shared_ptr<const serve_cached>> lead;
+    serve_flight other;
+    if (!hit) other = cache_fly(s.cache, key, lead);
+    if (!hit && other.valid()) {
+      hit = other.get();  // the same target answered on another thread
+      if (hit->answer.status == sf_busy) res.set_header("Retry-After", "1");
+    } else if (!hit) {
+      try {
+        serve_answer a;
+        if (pool_resident_bytes(s.pool) > s.cap_bytes) {
+          a = serve_error(sf_busy, "the server is over its memory cap",
+                          "retry in a moment; the server gives memory back as it goes");
+          res.set_header("Retry-After", "1");
+        } else {
+          a = h(s, req);
+        }
+        auto made = std::make_shared<serve_cached>();
+        made->etag = a.immutable ? serve_etag(a.body) : std::string();
+        made->answer = std::move(a);
+        if (made->answer.immutable) cache_put(s.cache, key, made);
+        lead.set_value(made);
+        hit = made;
+      } catch (...) {
+        lead.set_exception(std::current_exception());
+        cache_land(s.cache, key);
+        throw;
       }
-      auto made = std::make_shared<serve_cached>();
-      made->etag = a.immutable ? serve_etag(a.body) : std::string();
-      made->answer = std::move(a);
-      if (made->answer.immutable) cache_put(s.cache, key, made);
-      hit = made;
+      cache_land(s.cache, key);
     }
     respond(req, res, hit->answer, hit->etag);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
