@@ -35,6 +35,7 @@ using handler = serve_answer (*)(serve_server& s, const request& req);
 
 void respond(const request& req, httplib::Response& res, const serve_answer& a, const std::string& etag) {
   res.status = a.status;
+  if (a.status == sf_busy && !res.has_header("Retry-After")) res.set_header("Retry-After", "1");
   if (a.immutable) {
     res.set_header("Cache-Control", "public, max-age=31536000, immutable");
     res.set_header("ETag", etag);
@@ -60,14 +61,12 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     if (!hit) other = cache_fly(s.cache, key, lead);
     if (!hit && other.valid()) {
       hit = other.get();  // the same target answered on another thread
-      if (hit->answer.status == sf_busy) res.set_header("Retry-After", "1");
     } else if (!hit) {
       try {
         serve_answer a;
         if (pool_resident_bytes(s.pool) > s.cap_bytes) {
           a = serve_error(sf_busy, "the server is over its memory cap",
                           "retry in a moment; the server gives memory back as it goes");
-          res.set_header("Retry-After", "1");
         } else {
           a = h(s, req);
         }
