@@ -1,6 +1,8 @@
 // One tile of the slippy map in its three steps: the density colours, the
 // systems (cold: a fresh universe each time, so every node the tile needs is
-// made; warm: the nodes already there), and the drawing with its PNG bytes.
+// made; warm: the same tile again, where only the nodes the tree held before
+// are there, since a tile makes its deeper nodes for itself alone), and the
+// drawing with its PNG bytes.
 // Tiles near the galaxy's centre, where the nodes are fullest.
 #include <benchmark/benchmark.h>
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "galaxy/sector.h"
@@ -39,12 +40,20 @@ map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
 // outside, on the side toward zero. A node (with everything below it) can
 // therefore list a system of the tile only if the whole numbers it can hold
 // (its cube widened by one unit toward zero on each axis) meet those of the
-// tile. The walk splits exactly those nodes, where a sphere round the tile
+// tile. The walk visits exactly those nodes, where a sphere round the tile
 // would split every node touching it; the systems found are the same.
+//
+// Below the nodes the tree already has, the walk makes only the children that
+// can list a system of the tile, outside the tree, and drops them at the end:
+// a child's systems depend only on its parent's list and its own seed, not on
+// its siblings, so they are those a split would make. A deep tile then makes
+// one or two nodes a level where a split makes eight, and the tree (the
+// server's memory) does not grow by the tiles.
 struct tile_scan {
   long double x1, x2, y1, y2, z1, z2;
   galaxyrec* galaxy;
   std::vector<map_tile_sys> found;
+  std::vector<std::unique_ptr<qtrnode>> made;  // the nodes made for this tile alone
 };
 
 // Margin for the rounding of a coordinate drawn near a whole number.
@@ -70,34 +79,58 @@ bool meets(long double a, long double b, long double lo, long double hi, bool up
   return std::max(a, first) <= std::min(b, last);
 }
 
-bool may_list(const tile_scan& t, const qtrnode& n) {
-  const double r = n.size / 2;
+bool may_list(const tile_scan& t, const vectyp& centre, double size) {
+  const double r = size / 2;
   long double a, b;
-  node_reach(n.centre.x, r, &a, &b);
+  node_reach(centre.x, r, &a, &b);
   if (!meets(a, b, t.x1, t.x2, false)) return false;
-  node_reach(n.centre.y, r, &a, &b);
+  node_reach(centre.y, r, &a, &b);
   if (!meets(a, b, t.y1, t.y2, true)) return false;
-  node_reach(n.centre.z, r, &a, &b);
+  node_reach(centre.z, r, &a, &b);
   return meets(a, b, t.z1, t.z2, false);
 }
 
-void take(tile_scan& t, const sysent& e) {
-  if (in_tile(t, e.pos)) t.found.push_back({e.pos, e.sys->star.nstars, e.sys->star.kind[1], e.sys->node});
+// `kept` is the deepest node of the tree on the way: a system created below
+// it is credited to it.
+void take(tile_scan& t, const sysent& e, const qtrnode* kept) {
+  if (!in_tile(t, e.pos)) return;
+  const qtrnode* node = e.sys->node->lv <= kept->lv ? e.sys->node : kept;
+  t.found.push_back({e.pos, e.sys->star.nstars, e.sys->star.kind[1], node});
 }
 
-void walk(tile_scan& t, qtrnode* n) {
-  if (!n || !may_list(t, *n)) return;
-  if (!n->sub[0] && (n->lv >= t.galaxy->maxlv || !qtr_split(n, t.galaxy))) {
-    // Deepest level (or a refused split, which lists nothing): the whole list.
-    for (int32_t i = 0; i < n->syscnt; ++i) take(t, n->sys[i]);
+// Octant i's centre as qtr_create places it.
+vectyp child_centre(const qtrnode& n, int32_t i) {
+  const long double q = static_cast<long double>(n.size) / 4;
+  const int32_t* sign = qtr_octant_sign[i];
+  return vectyp{static_cast<double>(n.centre.x + q * sign[0]), static_cast<double>(n.centre.y + q * sign[1]),
+                static_cast<double>(n.centre.z + q * sign[2])};
+}
+
+void walk(tile_scan& t, qtrnode* n, const qtrnode* kept) {
+  if (!n->sub[0] && (n->lv >= t.galaxy->maxlv || n->syscnt == 0)) {
+    // Deepest level (or a node with no systems, which is never split): the whole list.
+    for (int32_t i = 0; i < n->syscnt; ++i) take(t, n->sys[i], kept);
     return;
   }
   // Split: only the strays stay here; every other entry is in a child.
   for (int32_t i = 0; i < n->syscnt; ++i) {
     const sysent& e = n->sys[i];
-    if (e.own && !in_cube(e.pos, n->centre, n->size / 2)) take(t, e);
+    if (e.own && !in_cube(e.pos, n->centre, n->size / 2)) take(t, e, kept);
   }
-  for (auto& child : n->sub) walk(t, child.get());
+  for (int32_t i = 0; i < 8; ++i) {
+    qtrnode* child = n->sub[i].get();
+    if (child) {
+      if (may_list(t, child->centre, child->size)) walk(t, child, child);
+      continue;
+    }
+    if (!may_list(t, child_centre(*n, i), n->size / 2)) continue;
+    auto made = std::make_unique<qtrnode>();
+    const int32_t before = t.galaxy->totsys;
+    qtr_create(made.get(), n, i, t.galaxy);
+    t.galaxy->totsys = before;  // counts the tree's systems; this node is not in it
+    walk(t, made.get(), kept);
+    t.made.push_back(std::move(made));
+  }
 }
 
 // A quarter of the way from the background to the colour: the density under the systems.
@@ -148,8 +181,9 @@ std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t
   const long double width = map_tile_size / v.scale;
   // The cube standing on the tile, centred on the mid-plane.
   tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
-                 -width / 2, width / 2, galaxy, {}};
-  walk(scan, galaxy->root.get());
+                 -width / 2, width / 2, galaxy, {}, {}};
+  qtrnode* root = galaxy->root.get();
+  if (may_list(scan, root->centre, root->size)) walk(scan, root, root);
   // Lowest first, so that the systems above lie on top; one order whatever the tree's.
   std::sort(scan.found.begin(), scan.found.end(), [](const map_tile_sys& a, const map_tile_sys& b) {
     if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;

@@ -28,14 +28,17 @@ struct map_tile_sys {
   vectyp pos;
   int32_t nstars{};
   uint8_t primary{};
-  const qtrnode* node{};  // the node that created it (it stays in the tree)
+  // The node that created it, or, for a system the tree does not hold, the
+  // deepest node of the tree above it (see map_tile_systems).
+  const qtrnode* node{};
 };
 
 // The tile in three steps, so that only the last touches the drawing layer:
 // the density colours of its pixels (map_tile_size squared, row by row; a
 // bilinear blend of the density sampled every 4 pixels), then its systems
-// (none below map_tile_systems_zoom; the nodes that can list one are split
-// and stay: those whose whole numbers meet the cube, see map_tile.cpp), then
+// (none below map_tile_systems_zoom; the tree is not changed: below the
+// nodes it has, those that can list one are made for the tile alone and
+// dropped, see map_tile.cpp), then
 // the drawing on a canvas begun at map_tile_size square.
 std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y);
 std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y);

@@ -1,8 +1,10 @@
-// The systems of a map tile: the walk that splits only the nodes whose
-// whole numbers meet the tile's cube finds exactly the systems a sphere round
-// the cube finds (the plain form: every system within the sphere, those in
-// the cube kept), in fresh universes and in trees another search has split,
-// on tiles chosen to hold systems lying just outside their node's cube.
+// The systems of a map tile: the walk that makes only the nodes whose whole
+// numbers meet the tile's cube, outside the tree, finds exactly the systems a
+// sphere round the cube finds (the plain form: every system within the
+// sphere, those in the cube kept), in fresh universes, in trees another
+// search has split and in one split in another order, on tiles chosen to hold
+// systems lying just outside their node's cube; and it leaves the tree as it
+// was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,46 +86,63 @@ void add_stray_tiles(galaxyrec* galaxy, std::vector<tile_case>* out) {
   }
 }
 
-bool same(const std::vector<map_tile_sys>& a, const std::vector<map_tile_sys>& b, bool same_tree) {
+bool same(const std::vector<map_tile_sys>& a, const std::vector<map_tile_sys>& b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const bool node = same_tree ? a[i].node == b[i].node : a[i].node->name == b[i].node->name;
+  for (size_t i = 0; i < a.size(); ++i)
     if (a[i].pos.x != b[i].pos.x || a[i].pos.y != b[i].pos.y || a[i].pos.z != b[i].pos.z ||
-        a[i].nstars != b[i].nstars || a[i].primary != b[i].primary || !node)
+        a[i].nstars != b[i].nstars || a[i].primary != b[i].primary)
       return false;
-  }
   return true;
 }
 
+// The node a tile credits a system to is one the tree holds.
+bool in_tree(const galaxyrec* galaxy, const qtrnode* n) {
+  if (!n) return false;
+  if (!n->parent) return n == galaxy->root.get();
+  for (const auto& child : n->parent->sub)
+    if (child.get() == n) return in_tree(galaxy, n->parent);
+  return false;
+}
+
+size_t count_nodes(const qtrnode* n) {
+  size_t c = 1;
+  for (const auto& child : n->sub)
+    if (child) c += count_nodes(child.get());
+  return c;
+}
+
 TEST(MapTile, SystemsAreThoseOfTheSphereRoundTheCube) {
-  int64_t made_fast = 0, made_plain = 0;
   size_t systems = 0, strays = 0;
   std::vector<tile_case> all = cases();
   univ_rec seen;
   startup_universe(seen);
-  for (const tile_case& t : all) map_tile_systems(seen.curgal, t.z, t.x, t.y);
+  for (const tile_case& t : all) tile_systems_plain(seen.curgal, t);
   add_stray_tiles(seen.curgal, &all);
   for (const tile_case& t : all) {
     const std::string where = std::to_string(t.z) + "/" + std::to_string(t.x) + "/" + std::to_string(t.y);
     auto fresh_fast = std::make_unique<univ_rec>(), fresh_plain = std::make_unique<univ_rec>();
     startup_universe(*fresh_fast);
     startup_universe(*fresh_plain);
+    const int32_t held = fresh_fast->curgal->totsys;
+    const size_t nodes = count_nodes(fresh_fast->curgal->root.get());
     const std::vector<map_tile_sys> fast = map_tile_systems(fresh_fast->curgal, t.z, t.x, t.y);
     const std::vector<map_tile_sys> plain = tile_systems_plain(fresh_plain->curgal, t);
-    EXPECT_TRUE(same(fast, plain, false)) << where << ": " << fast.size() << " vs " << plain.size();
-    made_fast += fresh_fast->curgal->totsys;
-    made_plain += fresh_plain->curgal->totsys;
-    // Each form again in the tree the other split: the same systems.
-    EXPECT_TRUE(same(map_tile_systems(fresh_plain->curgal, t.z, t.x, t.y), plain, true)) << where;
-    EXPECT_TRUE(same(tile_systems_plain(fresh_fast->curgal, t), fast, true)) << where;
+    EXPECT_TRUE(same(fast, plain)) << where << ": " << fast.size() << " vs " << plain.size();
+    // The walk leaves the tree as it found it.
+    EXPECT_EQ(count_nodes(fresh_fast->curgal->root.get()), nodes) << where;
+    EXPECT_EQ(fresh_fast->curgal->totsys, held) << where;
+    // Each form again in a tree the other split, and in one split for all the tiles: the same systems.
+    const std::vector<map_tile_sys> split = map_tile_systems(fresh_plain->curgal, t.z, t.x, t.y);
+    EXPECT_TRUE(same(split, plain)) << where;
+    EXPECT_TRUE(same(map_tile_systems(seen.curgal, t.z, t.x, t.y), plain)) << where;
+    EXPECT_TRUE(same(tile_systems_plain(fresh_fast->curgal, t), fast)) << where;
+    for (const map_tile_sys& s : split) EXPECT_TRUE(in_tree(fresh_plain->curgal, s.node)) << where;
     systems += fast.size();
-    for (const map_tile_sys& s : fast) strays += !in_cube(s.pos, s.node->centre, s.node->size / 2);
+    for (const map_tile_sys& s : plain) strays += !in_cube(s.pos, s.node->centre, s.node->size / 2);
   }
   EXPECT_GT(systems, 100u);
   EXPECT_GT(strays, 0u) << "no system outside its creating node's cube: the cases test too little";
-  EXPECT_LT(made_fast, made_plain);  // the point of the walk: fewer nodes made
-  std::printf("tiles: %zu systems (%zu strays); systems made %lld by the walk, %lld by the sphere\n", systems,
-              strays, static_cast<long long>(made_fast), static_cast<long long>(made_plain));
+  std::printf("tiles: %zu systems (%zu strays)\n", systems, strays);
 }
 
 }  // namespace
