@@ -2,7 +2,9 @@
 """Codes of systems spread across the galaxy, for the server's load test:
 random walks down the sector tree through a running server's API (children
 with systems, chosen by a fixed seed), each ending in a node whose own
-systems are listed. Usage: serve_codes.py BASE_URL COUNT > codes.txt"""
+systems are listed. The codes are printed in a random order (fixed seed), so
+that requests made one after another land anywhere in the galaxy, not in one
+node. Usage: serve_codes.py BASE_URL COUNT > codes.txt"""
 import json
 import random
 import sys
@@ -28,5 +30,7 @@ while len(codes) < count:
     for s in get("sector/" + node)["systems"]:
         if not s["inh"]:
             codes.add(s["name"])
-for c in sorted(codes)[:count]:
+chosen = sorted(codes)[:count]
+rng.shuffle(chosen)
+for c in chosen:
     print(c)

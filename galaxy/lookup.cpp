@@ -37,12 +37,21 @@ bool read_code(const univ_rec& universe, const std::string& text, code_parts* pa
 
 }  // namespace
 
+bool sys_code_path(const univ_rec& universe, const std::string& text, const galaxyrec* galaxy,
+                   std::string* digits, int32_t* idx) {
+  code_parts parts;
+  std::string packed;
+  *idx = -1;
+  if (!galaxy || !read_code(universe, text, &parts, &packed, idx) || galaxy->idx != parts.gal) return false;
+  *digits = code_unpack(packed);
+  return true;
+}
+
 sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy) {
-  if (!galaxy) return nullptr;
   code_parts parts;
   std::string packed;
   int32_t idx = -1;
-  if (!read_code(universe, text, &parts, &packed, &idx) || galaxy->idx != parts.gal) return nullptr;
+  if (!galaxy || !read_code(universe, text, &parts, &packed, &idx) || galaxy->idx != parts.gal) return nullptr;
   qtrnode* node = qtr_find(galaxy, packed);
   if (!node || idx >= node->syscnt) return nullptr;
   return node->sys[idx].sys;

@@ -14,6 +14,12 @@ struct univ_rec;
 // index beyond the list.
 sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy);
 
+// What sys_find reads out of `text` for `galaxy`: the path of the system's
+// creating node as digits (the first stands for the root) and its index in
+// that node's list. False where sys_find gives up before it walks the tree.
+bool sys_code_path(const univ_rec& universe, const std::string& text, const galaxyrec* galaxy,
+                   std::string* digits, int32_t* idx);
+
 // The node a packed path names (its first digit stands for the root), or
 // nullptr when a split on the way is refused.
 qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed);

@@ -135,7 +135,9 @@ void qtr_root(std::unique_ptr<qtrnode>& root, int32_t seed, galaxyrec* galaxy, d
   galaxy->lckcnt = 0;
 }
 
-void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy) {
+namespace {
+
+void create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy, bool apart) {
   try {
     for (auto& s : node->sub) s.reset();
     node->nb.fill(nullptr);
@@ -155,11 +157,24 @@ void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galax
     node->centre = vectyp{static_cast<double>(parent->centre.x + q * sign[0]),
                           static_cast<double>(parent->centre.y + q * sign[1]),
                           static_cast<double>(parent->centre.z + q * sign[2])};
-    node->name = qtr_code(node);
+    // A node apart is not among its parent's children, where qtr_code looks.
+    node->name = apart ? code_pack(code_unpack(parent->name) + static_cast<char>('0' + octant)) : qtr_code(node);
   } catch (...) {
     tree_failed("qtr_create");
   }
   qtr_fillstars(node, galaxy);  // reports its own failures
+}
+
+}  // namespace
+
+void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy) {
+  create(node, parent, octant, galaxy, false);
+}
+
+void qtr_create_apart(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy) {
+  const int32_t count = galaxy->totsys;
+  create(node, parent, octant, galaxy, true);
+  galaxy->totsys = count;  // counts the tree's systems; this node is not in it
 }
 
 bool qtr_split(qtrnode* node, galaxyrec* galaxy) {

@@ -30,6 +30,11 @@ enum qtr_face : int32_t { nb_py = 0, nb_my = 1, nb_mx = 2, nb_px = 3, nb_mz = 4,
 void qtr_root(std::unique_ptr<qtrnode>& root, int32_t seed, galaxyrec* galaxy, double size);
 // Makes `node` (fresh, zeroed) the parent's child in `octant` and fills it.
 void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy);
+// The same node made apart from the tree: the parent (in the tree or apart
+// itself) does not own it or list it among its children, and the galaxy's
+// count of systems does not change. Its systems are those qtr_create makes:
+// they depend only on the parent's list and the node's seed.
+void qtr_create_apart(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy);
 // True when split now; false (nothing changed) for an empty node, one already
 // split, one at the galaxy's deepest level and one without systems.
 bool qtr_split(qtrnode* node, galaxyrec* galaxy);

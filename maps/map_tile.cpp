@@ -125,9 +125,7 @@ void walk(tile_scan& t, qtrnode* n, const qtrnode* kept) {
     }
     if (!may_list(t, child_centre(*n, i), n->size / 2)) continue;
     auto made = std::make_unique<qtrnode>();
-    const int32_t before = t.galaxy->totsys;
-    qtr_create(made.get(), n, i, t.galaxy);
-    t.galaxy->totsys = before;  // counts the tree's systems; this node is not in it
+    qtr_create_apart(made.get(), n, i, t.galaxy);
     walk(t, made.get(), kept);
     t.made.push_back(std::move(made));
   }

@@ -111,6 +111,7 @@ void split_at_keep_level(qtrnode* node, std::vector<qtrnode*>* out) {
 }  // namespace
 
 void pool_trim(serve_worker& w) {
+  qtr_apart_clear(w.apart);  // they refer to nodes of the tree
   // Subtrees no answer noted (made by a lookup's guesses, a galaxy map's
   // marks) count as the oldest of all.
   std::vector<qtrnode*> split;

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "galaxy/apart.h"
 #include "universe/records.h"
 
 // Subtrees are kept and given back whole at this level of the tree.
@@ -27,6 +28,7 @@ constexpr int32_t serve_keep_level = 3;
 
 struct serve_worker {
   univ_rec univ;
+  qtr_apart apart;  // nodes the system answers made apart from the tree
   std::unordered_map<qtrnode*, uint64_t> used;  // level-serve_keep_level nodes, last use
   uint64_t tick = 0;
   bool slow = false;  // a long job holds it

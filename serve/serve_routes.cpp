@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_rows.h"
 #include "catalogue/sys_json.h"
+#include "galaxy/apart.h"
 #include "galaxy/locking.h"
 #include "galaxy/lookup.h"
 #include "galaxy/startup.h"
@@ -129,13 +130,17 @@ bool path_text(const request& req, int32_t i, std::string* out, serve_answer* er
 }
 
 // A system answer on a worker: the code looked up, `make` writes the body.
+// With `apart`, the answer needs the system alone, so the nodes of its path
+// below the kept levels are made apart from the tree (galaxy/apart.h): one a
+// level where a split makes eight. A report looks round the system and
+// uses the tree.
 serve_answer system_answer(serve_server& s, const request& req,
-                           const std::function<std::string(univ_rec&, sysrec*)>& make) {
+                           const std::function<std::string(univ_rec&, sysrec*)>& make, bool apart) {
   std::string code;
   serve_answer a;
   if (!path_text(req, 1, &code, &a)) return a;
   pool_run(s.pool, false, [&](serve_worker& w) {
-    sysrec* sys = startup_find(w.univ, code);
+    sysrec* sys = apart ? sys_find_apart(w.univ, code, w.univ.curgal, w.apart) : startup_find(w.univ, code);
     if (!sys) {
       a = no_system(w.univ, code);
       return;
@@ -153,7 +158,7 @@ serve_answer h_system(serve_server& s, const request& req) {
     std::string body = sys_json_line(*sys, &names) + "\n";
     sys_unlock(sys);
     return body;
-  });
+  }, true);
 }
 
 serve_answer h_objects(serve_server& s, const request& req) {
@@ -171,7 +176,7 @@ serve_answer h_objects(serve_server& s, const request& req) {
     std::string body = sound ? answer_objects_json(*sys, els) : std::string();
     sys_unlock(sys);
     return body;
-  });
+  }, true);
   if (!sound)
     return serve_error(sf_over_limit, "the motion failed at this time", "a time nearer the start time");
   return a;
@@ -180,14 +185,14 @@ serve_answer h_objects(serve_server& s, const request& req) {
 serve_answer h_bodies(serve_server& s, const request& req) {
   return system_answer(s, req, [](univ_rec& univ, sysrec* sys) {
     return answer_bodies_json(answer_bodies(univ, sys));
-  });
+  }, true);
 }
 
 serve_answer h_report(serve_server& s, const request& req) {
   return system_answer(s, req, [](univ_rec& univ, sysrec* sys) {
     univ.cursys = sys;
     return answer_report_json(univ, *sys);
-  });
+  }, false);
 }
 
 serve_answer sector_answer(serve_server& s, const request& req, bool children) {
