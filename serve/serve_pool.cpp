@@ -23,7 +23,9 @@ serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   serve_worker* own = place >= 0 && !slow ? p.workers[place % p.workers.size()].get() : nullptr;
   auto idle_at = [&](serve_worker* w) { return std::find(p.idle.begin(), p.idle.end(), w); };
   if (!slow) ++p.fast_waiting;
-  p.cv.wait(lock, [&] {
+  // A job with a place waits on its worker's own signal: a worker given
+  // back wakes one of its jobs, not every job waiting.
+  (own ? own->cv : p.cv).wait(lock, [&] {
     if (p.idle.empty()) return false;
     if (slow) return p.fast_waiting == 0 && p.slow_running < p.slow_max;
     return !own || own->slow || idle_at(own) != p.idle.end();
@@ -33,19 +35,25 @@ serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   serve_worker* w = *it;
   p.idle.erase(it);
   w->slow = slow;
-  if (slow) ++p.slow_running;
-  else --p.fast_waiting;
+  if (slow) {
+    ++p.slow_running;
+    w->cv.notify_all();  // its jobs may now take any worker
+  } else {
+    --p.fast_waiting;
+  }
   return w;
 }
 
 void give_back(serve_pool& p, serve_worker* w, bool slow) {
-  {
-    std::lock_guard<std::mutex> lock(p.m);
-    p.idle.push_back(w);
-    w->slow = false;
-    if (slow) --p.slow_running;
-  }
+  std::lock_guard<std::mutex> lock(p.m);
+  p.idle.push_back(w);
+  w->slow = false;
+  if (slow) --p.slow_running;
+  w->cv.notify_one();
   p.cv.notify_all();
+  // The jobs of a worker a long job holds take any worker given back.
+  for (auto& other : p.workers)
+    if (other->slow) other->cv.notify_all();
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct serve_worker {
   std::unordered_map<qtrnode*, uint64_t> used;  // level-serve_keep_level nodes, last use
   uint64_t tick = 0;
   bool slow = false;  // a long job holds it
+  std::condition_variable cv;  // signals the jobs of its place (under serve_pool.m)
 };
 
 struct serve_pool {
