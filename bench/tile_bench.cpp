@@ -1,8 +1,9 @@
 // One tile of the slippy map in its three steps: the density colours, the
 // systems (cold: a fresh universe each time, so every node the tile needs is
 // made; warm: the same tile again, where only the nodes the tree held before
-// are there, since a tile makes its deeper nodes for itself alone), and the
-// drawing with its PNG bytes.
+// are there, since a tile makes its deeper nodes apart; kept: the next tile
+// to the right, with the nodes the first made apart kept), and the drawing
+// with its PNG bytes.
 // Tiles near the galaxy's centre, where the nodes are fullest.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/modules.h"
 #include "app/startup.h"
+#include "galaxy/apart.h"
 #include "maps/map_canvas.h"
 #include "maps/map_draw.h"
 #include "maps/map_tile.h"
@@ -62,6 +64,24 @@ void tile_systems_warm(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(map_tile_systems(univ.curgal, t.z, t.x, t.y));
 }
 
+// The neighbouring tile, with the nodes the first made kept as the server keeps them.
+void tile_systems_kept(benchmark::State& state) {
+  kesh_modules_init();
+  const tile_at t = centre_tile(static_cast<int32_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto univ = std::make_unique<univ_rec>();
+    startup_universe(*univ);
+    qtr_apart kept;
+    map_tile_systems_kept(univ->curgal, t.z, t.x, t.y, kept);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(map_tile_systems_kept(univ->curgal, t.z, t.x + 1, t.y, kept));
+    state.PauseTiming();
+    univ.reset();
+    state.ResumeTiming();
+  }
+}
+
 void tile_png(benchmark::State& state) {
   kesh_modules_init();
   univ_rec univ;
@@ -85,4 +105,5 @@ void tile_png(benchmark::State& state) {
 BENCHMARK(tile_density)->Arg(2)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_systems_cold)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_systems_warm)->Arg(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(tile_systems_kept)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_png)->Arg(2)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);

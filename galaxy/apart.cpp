@@ -8,18 +8,21 @@
 #include "galaxy/sector.h"
 #include "universe/records.h"
 
-// A node made apart holds its parent when that was made apart too: the
-// node's inherited entries point into the parent's systems.
-struct apart_node {
-  qtrnode node;
-  std::shared_ptr<apart_node> parent;
-};
+std::shared_ptr<apart_node> qtr_apart_child(qtr_apart& a, qtrnode* parent,
+                                            const std::shared_ptr<apart_node>& held, int32_t octant,
+                                            const std::string& path) {
+  auto it = a.nodes.find(path);
+  if (it == a.nodes.end() || it->second.first->node.parent != parent) {
+    auto made = std::make_shared<apart_node>();
+    made->parent = held;
+    qtr_create_apart(&made->node, parent, octant, parent->gal);
+    it = a.nodes.insert_or_assign(path, std::pair{std::move(made), uint64_t{0}}).first;
+  }
+  it->second.second = ++a.tick;
+  return it->second.first;
+}
 
-namespace {
-
-// Gives up the least recently used half when over the count kept, never a
-// node used since tick `from` (the path just looked up).
-void trim(qtr_apart& a, uint64_t from) {
+void qtr_apart_trim(qtr_apart& a, uint64_t from) {
   if (a.nodes.size() <= a.keep) return;
   std::vector<uint64_t> ticks;
   ticks.reserve(a.nodes.size());
@@ -29,8 +32,6 @@ void trim(qtr_apart& a, uint64_t from) {
   const uint64_t cut = std::min(*mid, from);
   std::erase_if(a.nodes, [&](const auto& entry) { return entry.second.second < cut; });
 }
-
-}  // namespace
 
 sysrec* sys_find_apart(const univ_rec& universe, const std::string& text, galaxyrec* galaxy, qtr_apart& a) {
   std::string digits;
@@ -53,20 +54,11 @@ sysrec* sys_find_apart(const univ_rec& universe, const std::string& text, galaxy
     }
     // Where qtr_split would refuse, nothing lies below.
     if (node->lv >= galaxy->maxlv || node->syscnt == 0) return nullptr;
-    const std::string path = digits.substr(0, i + 1);
-    auto it = a.nodes.find(path);
-    if (it == a.nodes.end() || it->second.first->node.parent != node) {
-      auto made = std::make_shared<apart_node>();
-      made->parent = held;
-      qtr_create_apart(&made->node, node, d, galaxy);
-      it = a.nodes.insert_or_assign(path, std::pair{std::move(made), uint64_t{0}}).first;
-    }
-    it->second.second = ++a.tick;
-    held = it->second.first;
+    held = qtr_apart_child(a, node, held, d, digits.substr(0, i + 1));
     node = &held->node;
   }
   sysrec* sys = idx < node->syscnt ? node->sys[idx].sys : nullptr;
-  trim(a, from);  // keeps this path's nodes, so the system stays
+  qtr_apart_trim(a, from);  // keeps this path's nodes, so the system stays
   return sys;
 }
 

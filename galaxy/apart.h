@@ -11,12 +11,14 @@
 #include <string>
 #include <unordered_map>
 
-struct galaxyrec;
-struct qtrnode;
-struct sysrec;
-struct univ_rec;
+#include "universe/records.h"
 
-struct apart_node;
+// A node made apart holds its parent when that was made apart too: the
+// node's inherited entries point into the parent's systems.
+struct apart_node {
+  qtrnode node;
+  std::shared_ptr<apart_node> parent;
+};
 
 struct qtr_apart {
   int32_t split_below = 4;  // nodes above this level are split into the tree
@@ -31,6 +33,17 @@ struct qtr_apart {
 // ones the tree lacks are made apart (or taken from those kept). The system
 // stays valid until the next call or qtr_apart_clear.
 sysrec* sys_find_apart(const univ_rec& universe, const std::string& text, galaxyrec* galaxy, qtr_apart& a);
+
+// The child in `octant` of `parent` (a node of the tree, or `held`'s node
+// when that was made apart), made apart or taken from those kept; `path`
+// names it (the digits of its path, the first for the root) and `a.tick`
+// counts its use. Nothing is given up.
+std::shared_ptr<apart_node> qtr_apart_child(qtr_apart& a, qtrnode* parent,
+                                            const std::shared_ptr<apart_node>& held, int32_t octant,
+                                            const std::string& path);
+// Gives up the least recently used half of the nodes kept when there are
+// more than `a.keep`, never one used since tick `from`.
+void qtr_apart_trim(qtr_apart& a, uint64_t from);
 
 // Gives back every node kept; needed before any node of the tree is freed,
 // since a node made apart refers to its parent.

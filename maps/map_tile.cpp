@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "galaxy/apart.h"
 #include "galaxy/sector.h"
 #include "galaxy/starfield.h"
 #include "maps/map_draw.h"
@@ -44,16 +45,17 @@ map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
 // would split every node touching it; the systems found are the same.
 //
 // Below the nodes the tree already has, the walk makes only the children that
-// can list a system of the tile, outside the tree, and drops them at the end:
-// a child's systems depend only on its parent's list and its own seed, not on
+// can list a system of the tile, apart from the tree (galaxy/apart.h): a
+// child's systems depend only on its parent's list and its own seed, not on
 // its siblings, so they are those a split would make. A deep tile then makes
 // one or two nodes a level where a split makes eight, and the tree (the
-// server's memory) does not grow by the tiles.
+// server's memory) does not grow by the tiles; the nodes are dropped, or
+// kept for the next tiles.
 struct tile_scan {
   long double x1, x2, y1, y2, z1, z2;
   galaxyrec* galaxy;
+  qtr_apart* apart;  // where the nodes made apart are kept
   std::vector<map_tile_sys> found;
-  std::vector<std::unique_ptr<qtrnode>> made;  // the nodes made for this tile alone
 };
 
 // Margin for the rounding of a coordinate drawn near a whole number.
@@ -106,7 +108,9 @@ vectyp child_centre(const qtrnode& n, int32_t i) {
                 static_cast<double>(n.centre.z + q * sign[2])};
 }
 
-void walk(tile_scan& t, qtrnode* n, const qtrnode* kept) {
+// `held` is n when n was made apart, `path` its digits (the first for the root).
+void walk(tile_scan& t, qtrnode* n, const qtrnode* kept, const std::shared_ptr<apart_node>& held,
+          const std::string& path) {
   if (!n->sub[0] && (n->lv >= t.galaxy->maxlv || n->syscnt == 0)) {
     // Deepest level (or a node with no systems, which is never split): the whole list.
     for (int32_t i = 0; i < n->syscnt; ++i) take(t, n->sys[i], kept);
@@ -119,15 +123,15 @@ void walk(tile_scan& t, qtrnode* n, const qtrnode* kept) {
   }
   for (int32_t i = 0; i < 8; ++i) {
     qtrnode* child = n->sub[i].get();
+    if (child ? !may_list(t, child->centre, child->size) : !may_list(t, child_centre(*n, i), n->size / 2))
+      continue;
+    const std::string below = path + static_cast<char>('0' + i);
     if (child) {
-      if (may_list(t, child->centre, child->size)) walk(t, child, child);
+      walk(t, child, child, nullptr, below);
       continue;
     }
-    if (!may_list(t, child_centre(*n, i), n->size / 2)) continue;
-    auto made = std::make_unique<qtrnode>();
-    qtr_create_apart(made.get(), n, i, t.galaxy);
-    walk(t, made.get(), kept);
-    t.made.push_back(std::move(made));
+    const std::shared_ptr<apart_node> made = qtr_apart_child(*t.apart, n, held, i, below);
+    walk(t, &made->node, kept, made, below);
   }
 }
 
@@ -174,14 +178,22 @@ std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32
 }
 
 std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+  qtr_apart dropped;
+  return map_tile_systems_kept(galaxy, z, x, y, dropped);
+}
+
+std::vector<map_tile_sys> map_tile_systems_kept(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y,
+                                                qtr_apart& apart) {
   if (z < map_tile_systems_zoom || !galaxy || !galaxy->root) return {};
   const map_view v = tile_view(*galaxy, z, x, y);
   const long double width = map_tile_size / v.scale;
   // The cube standing on the tile, centred on the mid-plane.
   tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
-                 -width / 2, width / 2, galaxy, {}, {}};
+                 -width / 2, width / 2, galaxy, &apart, {}};
   qtrnode* root = galaxy->root.get();
-  if (may_list(scan, root->centre, root->size)) walk(scan, root, root);
+  const uint64_t from = apart.tick + 1;
+  if (may_list(scan, root->centre, root->size)) walk(scan, root, root, nullptr, "0");
+  qtr_apart_trim(apart, from);
   // Lowest first, so that the systems above lie on top; one order whatever the tree's.
   std::sort(scan.found.begin(), scan.found.end(), [](const map_tile_sys& a, const map_tile_sys& b) {
     if (a.pos.z != b.pos.z) return a.pos.z < b.pos.z;

@@ -14,6 +14,7 @@
 #include "maps/map_canvas.h"
 
 struct galaxyrec;
+struct qtr_apart;
 struct qtrnode;
 
 constexpr int32_t map_tile_size = 256;        // pixels, square
@@ -37,11 +38,15 @@ struct map_tile_sys {
 // the density colours of its pixels (map_tile_size squared, row by row; a
 // bilinear blend of the density sampled every 4 pixels), then its systems
 // (none below map_tile_systems_zoom; the tree is not changed: below the
-// nodes it has, those that can list one are made for the tile alone and
+// nodes it has, those that can list one are made apart from it and
 // dropped, see map_tile.cpp), then
 // the drawing on a canvas begun at map_tile_size square.
 std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y);
 std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y);
+// The same, keeping the nodes made apart in `apart` for the next tiles (and
+// taking those it holds): a view's neighbouring tiles share their deep nodes.
+std::vector<map_tile_sys> map_tile_systems_kept(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y,
+                                                qtr_apart& apart);
 void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
                    const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems);
 // All three.

@@ -364,7 +364,7 @@ serve_answer tile_answer(serve_server& s, bool slow, int32_t z, int32_t x, int32
   serve_answer a;
   pool_run(s.pool, slow, [&](serve_worker& w) {
     const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, z, x, y);
-    const std::vector<map_tile_sys> systems = map_tile_systems(w.univ.curgal, z, x, y);
+    const std::vector<map_tile_sys> systems = map_tile_systems_kept(w.univ.curgal, z, x, y, w.apart);
     for (const map_tile_sys& t : systems) pool_touch(w, t.node);
     map_canvas c;
     mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);

@@ -3,8 +3,8 @@
 // sphere round the cube finds (the plain form: every system within the
 // sphere, those in the cube kept), in fresh universes, in trees another
 // search has split and in one split in another order, on tiles chosen to hold
-// systems lying just outside their node's cube; and it leaves the tree as it
-// was.
+// systems lying just outside their node's cube, also with its nodes kept
+// from tile to tile; and it leaves the tree as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "app/startup.h"
 #include "base/maths.h"
 #include "maps/map_galaxy.h"
+#include "galaxy/apart.h"
 #include "maps/map_tile.h"
 #include "search/sphere.h"
 #include "universe/records.h"
@@ -114,8 +115,11 @@ size_t count_nodes(const qtrnode* n) {
 TEST(MapTile, SystemsAreThoseOfTheSphereRoundTheCube) {
   size_t systems = 0, strays = 0;
   std::vector<tile_case> all = cases();
-  univ_rec seen;
+  univ_rec seen, reused;
   startup_universe(seen);
+  startup_universe(reused);
+  qtr_apart kept;  // nodes made apart, kept from tile to tile
+  kept.keep = 16;  // fewer than some tiles make: nodes are given up and made again
   for (const tile_case& t : all) tile_systems_plain(seen.curgal, t);
   add_stray_tiles(seen.curgal, &all);
   for (const tile_case& t : all) {
@@ -136,6 +140,8 @@ TEST(MapTile, SystemsAreThoseOfTheSphereRoundTheCube) {
     EXPECT_TRUE(same(split, plain)) << where;
     EXPECT_TRUE(same(map_tile_systems(seen.curgal, t.z, t.x, t.y), plain)) << where;
     EXPECT_TRUE(same(tile_systems_plain(fresh_fast->curgal, t), fast)) << where;
+    for (int32_t again = 0; again < 2; ++again)
+      EXPECT_TRUE(same(map_tile_systems_kept(reused.curgal, t.z, t.x, t.y, kept), plain)) << where;
     for (const map_tile_sys& s : split) EXPECT_TRUE(in_tree(fresh_plain->curgal, s.node)) << where;
     systems += fast.size();
     for (const map_tile_sys& s : plain) strays += !in_cube(s.pos, s.node->centre, s.node->size / 2);
