@@ -1,10 +1,11 @@
-// galaxy/apart.h - sector nodes made apart from the tree, for a caller that
-// needs a system only for a while. On a code's path below the nodes the
-// tree holds, the lookup makes only the node on the path, where a split
-// makes all eight children: a node's systems depend only on its parent's
-// list and its own seed, never on its siblings, so they are the ones a split
-// would make. The nodes made are kept, least recently used given up first,
-// so that the next codes of the same node cost nothing.
+// galaxy/apart.h - sector nodes made apart from the tree, for callers that
+// need some systems only for a while (a system's answer, a map tile). On a
+// code's path below the nodes the tree holds, the lookup makes only the node
+// on the path, where a split makes all eight children: a node's systems
+// depend only on its parent's list and its own seed, never on its siblings,
+// so they are the ones a split would make. The nodes made are kept, least
+// recently used given up first, so that the next codes of the same node
+// (the next tiles of the same area) cost nothing.
 #pragma once
 #include <cstdint>
 #include <memory>
