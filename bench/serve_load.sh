@@ -7,34 +7,10 @@
 # beside it) and its CPU time per request; tiles at every zoom; the resident
 # memory under --max-memory 300 after the distinct codes.
 set -euo pipefail
-build=$(cd "${1:?usage: serve_load.sh BUILD_DIR [SECONDS]}" && pwd)
-secs=${2:-10}
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-start() {  # threads [more options]: a server on a free port; sets pid and base
-  local threads=$1; shift
-  rm -f "$work/out"  # the last server's URL must not be read for this one's
-  ${pin:-} "$build/kesh-cli" serve --port 0 --threads "$threads" --log /dev/null "$@" >"$work/out" 2>&1 &
-  pid=$!
-  for _ in $(seq 50); do grep -q http "$work/out" 2>/dev/null && break; sleep 0.1; done
-  base=$(grep -o 'http://[0-9.:]*' "$work/out")
-}
-stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
-rss_mb() { echo $(( $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") / 1024 )); }
+secs_default=10
+. "$(dirname "$0")/serve_lib.sh"
 load() {  # kind codes connections seconds
   KESH_KIND=$1 KESH_CODES=$2 wrk -t2 -c"$3" -d"$4"s -s "$here/serve_load.lua" "$base" | tail -2
-}
-
-rss_max() {  # the largest resident size seen while the job in $1 runs, MB
-  local top=0 now
-  while kill -0 "$1" 2>/dev/null; do
-    now=$(rss_mb); [ "$now" -gt "$top" ] && top=$now
-    sleep 0.2
-  done
-  echo "$top"
 }
 
 start 2

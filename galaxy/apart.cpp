@@ -52,8 +52,7 @@ sysrec* sys_find_apart(const univ_rec& universe, const std::string& text, galaxy
       node = node->sub[d].get();
       continue;
     }
-    // Where qtr_split would refuse, nothing lies below.
-    if (node->lv >= galaxy->maxlv || node->syscnt == 0) return nullptr;
+    if (!qtr_has_children(node, galaxy)) return nullptr;
     held = qtr_apart_child(a, node, held, d, digits.substr(0, i + 1));
     node = &held->node;
   }

@@ -6,9 +6,11 @@
 #include "universe/records.h"
 #include "galaxy/sector.h"
 
-qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed) {
+namespace {
+
+// The node a path of digits names, splitting on the way.
+qtrnode* find_digits(galaxyrec* galaxy, const std::string& digits) {
   if (!galaxy || !galaxy->root) return nullptr;
-  const std::string digits = code_unpack(packed);
   qtrnode* node = galaxy->root.get();
   // The first digit stands for the root whatever its value.
   for (size_t i = 1; i < digits.size(); ++i) {
@@ -18,8 +20,6 @@ qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed) {
   }
   return node;
 }
-
-namespace {
 
 // The parts of a system code as the lookup reads them: the parse, the packed
 // path before the "x" and the index after it. False where sys_find gives up
@@ -37,6 +37,8 @@ bool read_code(const univ_rec& universe, const std::string& text, code_parts* pa
 
 }  // namespace
 
+qtrnode* qtr_find(galaxyrec* galaxy, const std::string& packed) { return find_digits(galaxy, code_unpack(packed)); }
+
 bool sys_code_path(const univ_rec& universe, const std::string& text, const galaxyrec* galaxy,
                    std::string* digits, int32_t* idx) {
   code_parts parts;
@@ -48,11 +50,10 @@ bool sys_code_path(const univ_rec& universe, const std::string& text, const gala
 }
 
 sysrec* sys_find(const univ_rec& universe, const std::string& text, galaxyrec* galaxy) {
-  code_parts parts;
-  std::string packed;
+  std::string digits;
   int32_t idx = -1;
-  if (!galaxy || !read_code(universe, text, &parts, &packed, &idx) || galaxy->idx != parts.gal) return nullptr;
-  qtrnode* node = qtr_find(galaxy, packed);
+  if (!sys_code_path(universe, text, galaxy, &digits, &idx)) return nullptr;
+  qtrnode* node = find_digits(galaxy, digits);
   if (!node || idx >= node->syscnt) return nullptr;
   return node->sys[idx].sys;
 }

@@ -177,8 +177,12 @@ void qtr_create_apart(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec*
   galaxy->totsys = count;  // counts the tree's systems; this node is not in it
 }
 
+bool qtr_has_children(const qtrnode* node, const galaxyrec* galaxy) {
+  return node->lv < galaxy->maxlv && node->syscnt != 0;
+}
+
 bool qtr_split(qtrnode* node, galaxyrec* galaxy) {
-  if (!node || node->sub[0] || node->lv >= galaxy->maxlv || node->syscnt == 0) return false;
+  if (!node || node->sub[0] || !qtr_has_children(node, galaxy)) return false;
   try {
     for (int32_t i = 0; i < 8; ++i) {
       node->sub[i] = std::make_unique<qtrnode>();

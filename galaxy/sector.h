@@ -30,6 +30,9 @@ enum qtr_face : int32_t { nb_py = 0, nb_my = 1, nb_mx = 2, nb_px = 3, nb_mz = 4,
 void qtr_root(std::unique_ptr<qtrnode>& root, int32_t seed, galaxyrec* galaxy, double size);
 // Makes `node` (fresh, zeroed) the parent's child in `octant` and fills it.
 void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy);
+// True when the node has children, made or not: it is above the galaxy's
+// deepest level and lists systems (a node without any is never split).
+bool qtr_has_children(const qtrnode* node, const galaxyrec* galaxy);
 // The same node made apart from the tree: the parent (in the tree or apart
 // itself) does not own it or list it among its children, and the galaxy's
 // count of systems does not change. Its systems are those qtr_create makes:

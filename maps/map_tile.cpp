@@ -111,8 +111,8 @@ vectyp child_centre(const qtrnode& n, int32_t i) {
 // `held` is n when n was made apart, `path` its digits (the first for the root).
 void walk(tile_scan& t, qtrnode* n, const qtrnode* kept, const std::shared_ptr<apart_node>& held,
           const std::string& path) {
-  if (!n->sub[0] && (n->lv >= t.galaxy->maxlv || n->syscnt == 0)) {
-    // Deepest level (or a node with no systems, which is never split): the whole list.
+  if (!n->sub[0] && !qtr_has_children(n, t.galaxy)) {
+    // Deepest level (or a node with no systems): the whole list.
     for (int32_t i = 0; i < n->syscnt; ++i) take(t, n->sys[i], kept);
     return;
   }

@@ -1,0 +1,29 @@
+# Sourced by the server's load scripts after `set -euo pipefail`, with the
+# script's arguments and its default run length in $secs_default: reads
+# BUILD_DIR [SECONDS] into $build and $secs, makes a work directory, and
+# gives start, stop, rss_mb and rss_max. The server started last is killed on exit.
+build=$(cd "${1:?usage: $(basename "$0") BUILD_DIR [SECONDS]}" && pwd)
+secs=${2:-$secs_default}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+start() {  # threads [more options]: a server on a free port; sets pid and base
+  local threads=$1; shift
+  rm -f "$work/out"  # the last server's URL must not be read for this one's
+  ${pin:-} "$build/kesh-cli" serve --port 0 --threads "$threads" --log /dev/null "$@" >"$work/out" 2>&1 &
+  pid=$!
+  for _ in $(seq 50); do grep -q http "$work/out" 2>/dev/null && break; sleep 0.1; done
+  base=$(grep -o 'http://[0-9.:]*' "$work/out")
+}
+stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
+rss_mb() { echo $(( $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") / 1024 )); }
+rss_max() {  # the largest resident size seen while the job in $1 runs, MB
+  local top=0 now
+  while kill -0 "$1" 2>/dev/null; do
+    now=$(rss_mb); [ "$now" -gt "$top" ] && top=$now
+    sleep 0.2
+  done
+  echo "$top"
+}
