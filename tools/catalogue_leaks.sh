@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 node="${1:-2AbcqcB0}"
 depth="${2:-2}"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESH_JEMALLOC=OFF \
   -DCMAKE_CXX_FLAGS="-O0 -g0 -fsanitize=address -fno-omit-frame-pointer" >/dev/null
 cmake --build build-asan -j2 --target kesh-cli
 tmp="$(mktemp -d)"
