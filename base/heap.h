@@ -14,3 +14,7 @@ constexpr std::size_t heap_startup_bytes = std::size_t{6} << 20;
 // used before) is left as it is. Where the system cannot map
 // pages ahead of use the pages come one fault at a time, as without it.
 void heap_warm(std::size_t bytes);
+
+// Gives the heap's unused pages back to the system now (after a large part
+// of what was allocated is freed).
+void heap_give_back();

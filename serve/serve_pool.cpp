@@ -10,6 +10,7 @@
 #include <exception>
 #include <thread>
 
+#include "base/heap.h"
 #include "galaxy/sector_release.h"
 #include "galaxy/startup.h"
 
@@ -137,7 +138,7 @@ void pool_trim(serve_worker& w) {
     qtr_release(order[i].second, w.univ.curgal);
     w.used.erase(order[i].second);
   }
-  malloc_trim(0);
+  heap_give_back();
 }
 
 int64_t pool_resident_bytes(serve_pool& p) {
