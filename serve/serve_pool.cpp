@@ -16,12 +16,66 @@
 
 namespace {
 
+constexpr int64_t even_every = 2048;  // placed jobs between two evenings-out
+
+// Moves places from the busiest worker to the idlest while that narrows
+// the gap by more than a twentieth, then halves every count so that the loads follow
+// the recent requests. Under the pool's lock.
+void even_out(serve_pool& p) {
+  for (int round = 0; round < 64; ++round) {
+    auto by_load = [](const auto& a, const auto& b) { return a->load < b->load; };
+    serve_worker* busy = std::max_element(p.workers.begin(), p.workers.end(), by_load)->get();
+    serve_worker* idle = std::min_element(p.workers.begin(), p.workers.end(), by_load)->get();
+    const int64_t gap = busy->load - idle->load;
+    if (gap * 20 <= busy->load + idle->load) break;  // within 5%
+    const int32_t from = static_cast<int32_t>(
+        std::find_if(p.workers.begin(), p.workers.end(), [&](const auto& w) { return w.get() == busy; }) -
+        p.workers.begin());
+    const int32_t to = static_cast<int32_t>(
+        std::find_if(p.workers.begin(), p.workers.end(), [&](const auto& w) { return w.get() == idle; }) -
+        p.workers.begin());
+    // The place whose move leaves the smallest gap (any with fewer jobs
+    // than the gap narrows it).
+    serve_pool::place_rec* move = nullptr;
+    auto left = [gap](int64_t jobs) { return jobs > gap / 2 ? 2 * jobs - gap : gap - 2 * jobs; };
+    for (auto& [place, rec] : p.places)
+      if (rec.worker == from && rec.jobs > 0 && rec.jobs < gap && (!move || left(rec.jobs) < left(move->jobs)))
+        move = &rec;
+    if (!move) break;
+    move->worker = to;
+    busy->load -= move->jobs;
+    idle->load += move->jobs;
+  }
+  for (auto it = p.places.begin(); it != p.places.end();) {
+    it->second.jobs /= 2;
+    it = it->second.jobs == 0 ? p.places.erase(it) : std::next(it);
+  }
+  for (auto& w : p.workers) w->load = 0;
+  for (const auto& [place, rec] : p.places) p.workers[rec.worker]->load += rec.jobs;
+  p.placed = 0;
+}
+
+// The worker of a place, counting the job. Under the pool's lock.
+serve_worker* place_worker(serve_pool& p, int64_t place) {
+  auto [it, fresh] = p.places.try_emplace(place);
+  if (fresh) {
+    auto least = std::min_element(p.workers.begin(), p.workers.end(),
+                                  [](const auto& a, const auto& b) { return a->load < b->load; });
+    it->second.worker = static_cast<int32_t>(least - p.workers.begin());
+  }
+  it->second.jobs += 1;
+  serve_worker* w = p.workers[it->second.worker].get();
+  w->load += 1;
+  if (++p.placed >= even_every) even_out(p);
+  return w;
+}
+
 // A worker for a job: short jobs before long ones, long ones at most
 // slow_max at once; a short job with a place waits for its place's worker
 // unless a long job holds that one.
 serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   std::unique_lock<std::mutex> lock(p.m);
-  serve_worker* own = place >= 0 && !slow ? p.workers[place % p.workers.size()].get() : nullptr;
+  serve_worker* own = place >= 0 && !slow ? place_worker(p, place) : nullptr;
   auto idle_at = [&](serve_worker* w) { return std::find(p.idle.begin(), p.idle.end(), w); };
   if (!slow) ++p.fast_waiting;
   // A job with a place waits on its worker's own signal: a worker given

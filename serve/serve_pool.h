@@ -32,6 +32,7 @@ struct serve_worker {
   std::unordered_map<qtrnode*, uint64_t> used;  // level-serve_keep_level nodes, last use
   uint64_t tick = 0;
   bool slow = false;  // a long job holds it
+  int64_t load = 0;   // recent jobs of the places it serves (serve_pool.places)
   std::condition_variable cv;  // signals the jobs of its place (under serve_pool.m)
 };
 
@@ -45,6 +46,16 @@ struct serve_pool {
   int64_t trim_above = 0;  // resident bytes past which workers give subtrees back
   int statm = -1;          // /proc/self/statm, open for the length of the run
   std::vector<std::unique_ptr<serve_worker>> workers;
+  // Which worker serves a place, and its recent jobs. A place goes to the
+  // least loaded worker when first seen; the places move only to even out
+  // the loads (a hash of the places alone gave one worker 54% of the load
+  // benchmark's jobs, and left the other idle while they waited).
+  struct place_rec {
+    int32_t worker = 0;
+    int64_t jobs = 0;
+  };
+  std::unordered_map<int64_t, place_rec> places;
+  int64_t placed = 0;  // jobs with a place since the loads were last evened out
 };
 
 // Sets up `count` workers' universes (on as many threads at once).

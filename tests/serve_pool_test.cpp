@@ -1,5 +1,6 @@
-// The server's workers: short jobs of one place go to one universe, and a
-// long job holding that universe never makes them wait.
+// The server's workers: short jobs of one place go to one universe, a long
+// job holding that universe never makes them wait, and the busy places are
+// spread over the workers.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -40,5 +41,28 @@ TEST(ServePool, PlacesKeepTheirUniverseAndNeverWaitBehindLongJobs) {
   }
   release.set_value();
   slow.join();
+  pool_stop(pool);
+}
+
+TEST(ServePool, BusyPlacesAreSpreadOverTheWorkers) {
+  serve_pool pool;
+  pool_start(pool, 2, int64_t{1} << 40);
+  auto worker_of = [&](int64_t place) {
+    serve_worker* used = nullptr;
+    pool_run(pool, false, [&](serve_worker& w) { used = &w; }, place);
+    return used;
+  };
+  // Four places seen once each take turns on the two workers; then only the
+  // two that share a worker are asked for, until one of them moves.
+  std::map<serve_worker*, std::vector<int64_t>> first;
+  for (int64_t place = 10; place < 14; ++place) first[worker_of(place)].push_back(place);
+  ASSERT_EQ(first.size(), 2u);
+  const std::vector<int64_t> pair = first.begin()->second;
+  ASSERT_EQ(pair.size(), 2u);
+  for (int32_t i = 0; i < 5000; ++i) worker_of(pair[i % 2]);
+  EXPECT_NE(worker_of(pair[0]), worker_of(pair[1]));
+  // And they stay where they are while the loads are even.
+  serve_worker* a = worker_of(pair[0]);
+  for (int32_t i = 0; i < 5000; ++i) EXPECT_EQ(worker_of(pair[i % 2]) == a, i % 2 == 0) << i;
   pool_stop(pool);
 }
