@@ -194,7 +194,7 @@ bool cat_out_commit(cat_out* o, const cat_meta& m) {
       return fail(o);
     }
   } else if (st->db) {
-    const bool ok = cat_sqlite_finish(st->db, m, &o->reason);
+    const bool ok = cat_sqlite_finish(st->db, m, &o->reason, o->stop);
     cat_sqlite_close(st->db);
     st->db = nullptr;
     if (!ok || !sync_file(o->temp, &o->reason)) return fail(o);
@@ -203,6 +203,10 @@ bool cat_out_commit(cat_out* o, const cat_meta& m) {
     cat_csv_close(st->csv);
     st->csv = nullptr;
     if (!ok) return fail(o);
+  }
+  if (o->stop && o->stop->load()) {
+    o->reason = "interrupted";
+    return fail(o);
   }
   if (!o->in_place) {
     if (const int32_t err = f_temp_commit(o->temp, o->path, o->format == cat_format::csv)) {

@@ -8,6 +8,7 @@
 // JSONL and CSV files are written direct (base/direct_out.h: two 4 MB
 // buffers and a writing thread per file).
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@ struct cat_out {
   bool in_place = false;  // JSONL into a device or a FIFO: no temporary
   std::string temp;    // where it is written until then
   std::string reason;  // why the last operation failed
+  // When set and turned true, a commit under way gives up (SQLite checks it
+  // while it builds the indexes) and the temporary is removed.
+  const std::atomic<bool>* stop = nullptr;
   std::unique_ptr<cat_out_state> st;
   cat_out();
   ~cat_out();  // discards an uncommitted temporary
@@ -54,7 +58,10 @@ struct cat_sqlite;
 cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason);
 bool cat_sqlite_group(cat_sqlite* db, const cat_group& g, std::string* reason);
 bool cat_sqlite_append(cat_sqlite* db, const std::string& path, std::string* reason);
-bool cat_sqlite_finish(cat_sqlite* db, const cat_meta& m, std::string* reason);
+// Adds the meta rows, builds the indexes and commits; gives up when `stop`
+// (if any) turns true.
+bool cat_sqlite_finish(cat_sqlite* db, const cat_meta& m, std::string* reason,
+                       const std::atomic<bool>* stop = nullptr);
 void cat_sqlite_close(cat_sqlite* db);
 // The systems of each node in an SQLite catalogue file, by node name in byte
 // order, after checking that its rows hang together (every star and body row

@@ -109,7 +109,13 @@ bool cat_sqlite_group(cat_sqlite* c, const cat_group& g, std::string* reason) {
   }, c);
 }
 
-bool cat_sqlite_finish(cat_sqlite* c, const cat_meta& m, std::string* reason) {
+bool cat_sqlite_finish(cat_sqlite* c, const cat_meta& m, std::string* reason, const std::atomic<bool>* stop) {
+  // Asked every few thousand steps of SQLite's machine: an index build of a
+  // large region takes many seconds, and an interrupt should end it.
+  if (stop)
+    sqlite3_progress_handler(c->db, 10000, [](void* flag) {
+      return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    }, const_cast<std::atomic<bool>*>(stop));
   for (const cat_row& row : cat_meta_rows(m))
     if (!insert(c, ct_meta, row, reason)) return false;
   for (int32_t t = 0; t < cat_table_count; ++t) {

@@ -57,6 +57,23 @@ for sig in INT TERM; do
   [ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "SIG$sig: left behind: $(ls -A "$tmp")"
 done
 
+# With the progress shown, the commit is announced before it starts.
+"$cli" catalogue $node --out "$tmp/p.db" --progress 2>"$tmp/err" || fail "catalogue with --progress"
+grep -q "^kesh-cli: finishing $tmp/p.db (the indexes, then the sync to disk)$" "$tmp/err" \
+  || fail "--progress: no line before the commit: $(cat "$tmp/err")"
+rm -f "$tmp/p.db"
+
+# An interrupt while SQLite builds the indexes ends the run there too.
+"$cli" catalogue 2Abcqc --depth 3 --out "$tmp/late.db" --jobs 2 --progress 2>"$tmp/err" &
+pid=$!
+for _ in $(seq 1200); do grep -q "finishing" "$tmp/err" && break; sleep 0.05; done
+kill -s INT $pid
+wait $pid
+rc=$?
+[ "$rc" -eq 3 ] || fail "SIGINT in the commit: exit $rc, want 3 ($(tail -c 300 "$tmp/err"))"
+grep -q "interrupted; $tmp/late.db not written" "$tmp/err" || fail "SIGINT in the commit: $(tail -c 300 "$tmp/err")"
+[ -z "$(ls -A "$tmp" | grep -v '^err$')" ] || fail "SIGINT in the commit: left behind: $(ls -A "$tmp")"
+
 # --out -: JSONL on standard output, the same bytes as the file, progress and
 # summary on standard error only, no file named "-"; SQLite and CSV refused.
 (cd "$tmp" && "$cli" catalogue 2Abcqc3 --depth 1 --format jsonl --out - --jobs 2 >stream.jsonl 2>err) \

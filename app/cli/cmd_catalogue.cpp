@@ -129,6 +129,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
       err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
       return 3;
     }
+    file.stop = &cat_interrupted;
     sink.out = &file;
   }
   cat_sink cs{&sink, sink_group};
@@ -166,6 +167,12 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
     return out ? 0 : 3;
   }
   const cat_meta m = cat_run_meta(opt, r, a.depth);
+  // The commit of a large region takes a while (SQLite builds its indexes
+  // then): say so rather than fall silent after the last progress line.
+  if (opt.progress)
+    err << "kesh-cli: finishing " << a.out
+        << (a.format == cat_format::sqlite ? " (the indexes, then the sync to disk)" : " (the sync to disk)") << "\n"
+        << std::flush;
   if (cat_interrupted.load() || !cat_out_commit(&file, m)) {
     cat_out_discard(&file);
     err << "kesh-cli: " << (cat_interrupted.load() ? "interrupted; " + a.out + " not written"
