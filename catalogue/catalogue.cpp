@@ -302,7 +302,8 @@ struct walk_frame {
 // An item of a node's ordered walk: a node emitted alone, or a subtree.
 struct walk_item {
   std::string name;
-  qtrnode* node;
+  qtrnode* node;  // nullptr for a node of the region's last level, only named
+  int32_t lv;
   bool subtree;
   double systems = 0;  // estimated systems it holds
 };
@@ -350,17 +351,31 @@ struct cat_walk {
   }
 
   // The node's own systems, after the ancestors' groups whose names come first.
-  void emit(const qtrnode* n) {
-    while (next_ancestor < ancestors.size() && ancestors[next_ancestor].creator < n->name)
+  void emit(const std::string& name, int32_t lv) {
+    while (next_ancestor < ancestors.size() && ancestors[next_ancestor].creator < name)
       emit_task(ancestors[next_ancestor++]);
-    emit_task(cat_task{0, n->name, n->lv, n->name, 0});
+    emit_task(cat_task{0, name, lv, name, 0});
   }
 
-  // True when the node's children belong to the region (split now if need be).
-  bool expand(qtrnode* n) {
+  // Appends the node's children when they belong to the region (as subtrees
+  // or alone); false when it has none there. Above the region's last level
+  // the node is split; the children of the last level are only named, as a
+  // split would name them: the walk needs nothing else of them, and the
+  // workers make them anyway (making them here too cost a twentieth of a run).
+  bool add_children(qtrnode* n, bool subtree, std::vector<walk_item>& items) {
     if (n->lv >= limit_lv) return false;
+    if (n->lv + 1 == limit_lv && !n->sub[0]) {
+      if (!qtr_has_children(n, g)) return false;
+      const std::string digits = code_unpack(n->name);
+      const double own = std::max(1, n->syscnt - n->inhcnt);  // about as many as its parent's
+      for (int32_t i = 0; i < 8; ++i)
+        items.push_back(walk_item{code_pack(digits + static_cast<char>('0' + i)), nullptr, n->lv + 1, subtree, own});
+      return true;
+    }
     if (!n->sub[0]) qtr_split(n, g);
-    return n->sub[0] != nullptr;
+    if (!n->sub[0]) return false;
+    for (auto& c : n->sub) items.push_back(walk_item{c->name, c.get(), c->lv, subtree});
+    return true;
   }
 
   void run_items(std::vector<walk_item>& items) {
@@ -368,13 +383,16 @@ struct cat_walk {
               [](const walk_item& a, const walk_item& b) { return a.name < b.name; });
     walk_frame fr;
     fr.total = 0;
-    for (walk_item& it : items) fr.total += it.systems = estimate(it.node, it.subtree);
+    for (walk_item& it : items)
+      if (it.node) it.systems = estimate(it.node, it.subtree);
+    for (const walk_item& it : items) fr.total += it.systems;
     if (fr.total <= 0) fr.total = 1;
     frames.push_back(fr);
     for (const walk_item& it : items) {
       frames.back().current = it.systems;
-      if (it.subtree) visit_pair(it.node);
-      else emit(it.node);
+      if (!it.node) emit(it.name, it.lv);
+      else if (it.subtree) visit_pair(it.node);
+      else emit(it.name, it.lv);
       frames.back().done += it.systems;
       frames.back().current = 0;
     }
@@ -385,14 +403,12 @@ struct cat_walk {
   // name below it, so it comes first, then its children and grandchildren's
   // subtrees by name.
   void visit_pair(qtrnode* x) {
-    emit(x);
-    std::vector<walk_item> items;
-    if (expand(x)) {
-      for (auto& c : x->sub) {
-        items.push_back(walk_item{c->name, c.get(), false});
-        if (expand(c.get()))
-          for (auto& gc : c->sub) items.push_back(walk_item{gc->name, gc.get(), true});
-      }
+    emit(x->name, x->lv);
+    std::vector<walk_item> children, items;
+    add_children(x, false, children);
+    for (const walk_item& c : children) {
+      items.push_back(c);
+      if (c.node) add_children(c.node, true, items);
     }
     run_items(items);
     qtr_release(x, g);
@@ -401,9 +417,8 @@ struct cat_walk {
   // A top node with an odd number of path digits: its name ends in the half
   // symbol and sorts among its children's subtrees.
   void visit_odd(qtrnode* x) {
-    std::vector<walk_item> items{walk_item{x->name, x, false}};
-    if (expand(x))
-      for (auto& c : x->sub) items.push_back(walk_item{c->name, c.get(), true});
+    std::vector<walk_item> items{walk_item{x->name, x, x->lv, false}};
+    add_children(x, true, items);
     run_items(items);
     qtr_release(x, g);
   }
