@@ -2,7 +2,6 @@
 #include "serve/serve_pool.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,22 +17,20 @@ namespace {
 
 constexpr int64_t even_every = 2048;  // placed jobs between two evenings-out
 
-// Moves places from the busiest worker to the idlest while that narrows
-// the gap by more than a twentieth, then halves every count so that the loads follow
-// the recent requests. Under the pool's lock.
+// Moves places from the busiest worker to the idlest while that narrows the
+// gap by more than a twentieth, then halves every count so that the loads
+// follow the recent requests. Under the pool's lock.
 void even_out(serve_pool& p) {
   for (int round = 0; round < 64; ++round) {
-    auto by_load = [](const auto& a, const auto& b) { return a->load < b->load; };
-    serve_worker* busy = std::max_element(p.workers.begin(), p.workers.end(), by_load)->get();
-    serve_worker* idle = std::min_element(p.workers.begin(), p.workers.end(), by_load)->get();
+    int32_t from = 0, to = 0;
+    for (int32_t i = 1; i < static_cast<int32_t>(p.workers.size()); ++i) {
+      if (p.workers[i]->load > p.workers[from]->load) from = i;
+      if (p.workers[i]->load < p.workers[to]->load) to = i;
+    }
+    serve_worker* busy = p.workers[from].get();
+    serve_worker* idle = p.workers[to].get();
     const int64_t gap = busy->load - idle->load;
     if (gap * 20 <= busy->load + idle->load) break;  // within 5%
-    const int32_t from = static_cast<int32_t>(
-        std::find_if(p.workers.begin(), p.workers.end(), [&](const auto& w) { return w.get() == busy; }) -
-        p.workers.begin());
-    const int32_t to = static_cast<int32_t>(
-        std::find_if(p.workers.begin(), p.workers.end(), [&](const auto& w) { return w.get() == idle; }) -
-        p.workers.begin());
     // The place whose move leaves the smallest gap (any with fewer jobs
     // than the gap narrows it).
     serve_pool::place_rec* move = nullptr;
