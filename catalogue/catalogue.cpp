@@ -366,10 +366,8 @@ struct cat_walk {
     if (n->lv >= limit_lv) return false;
     if (n->lv + 1 == limit_lv && !n->sub[0]) {
       if (!qtr_has_children(n, g)) return false;
-      const std::string digits = code_unpack(n->name);
       const double own = std::max(1, n->syscnt - n->inhcnt);  // about as many as its parent's
-      for (int32_t i = 0; i < 8; ++i)
-        items.push_back(walk_item{code_pack(digits + static_cast<char>('0' + i)), nullptr, n->lv + 1, subtree, own});
+      for (int32_t i = 0; i < 8; ++i) items.push_back(walk_item{qtr_child_code(n, i), nullptr, n->lv + 1, subtree, own});
       return true;
     }
     if (!n->sub[0]) qtr_split(n, g);
@@ -383,15 +381,15 @@ struct cat_walk {
               [](const walk_item& a, const walk_item& b) { return a.name < b.name; });
     walk_frame fr;
     fr.total = 0;
-    for (walk_item& it : items)
-      if (it.node) it.systems = estimate(it.node, it.subtree);
-    for (const walk_item& it : items) fr.total += it.systems;
+    for (walk_item& it : items) {
+      if (it.node) it.systems = estimate(it.node, it.subtree);  // named ones come with theirs
+      fr.total += it.systems;
+    }
     if (fr.total <= 0) fr.total = 1;
     frames.push_back(fr);
     for (const walk_item& it : items) {
       frames.back().current = it.systems;
-      if (!it.node) emit(it.name, it.lv);
-      else if (it.subtree) visit_pair(it.node);
+      if (it.node && it.subtree) visit_pair(it.node);
       else emit(it.name, it.lv);
       frames.back().done += it.systems;
       frames.back().current = 0;

@@ -158,7 +158,7 @@ void create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy, b
                           static_cast<double>(parent->centre.y + q * sign[1]),
                           static_cast<double>(parent->centre.z + q * sign[2])};
     // A node apart is not among its parent's children, where qtr_code looks.
-    node->name = apart ? code_pack(code_unpack(parent->name) + static_cast<char>('0' + octant)) : qtr_code(node);
+    node->name = apart ? qtr_child_code(parent, octant) : qtr_code(node);
   } catch (...) {
     tree_failed("qtr_create");
   }
@@ -166,6 +166,10 @@ void create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy, b
 }
 
 }  // namespace
+
+std::string qtr_child_code(const qtrnode* parent, int32_t octant) {
+  return code_pack(code_unpack(parent->name) + static_cast<char>('0' + octant));
+}
 
 void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy) {
   create(node, parent, octant, galaxy, false);

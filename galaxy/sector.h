@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 struct galaxyrec;
 struct lstitem;
@@ -30,6 +31,9 @@ enum qtr_face : int32_t { nb_py = 0, nb_my = 1, nb_mx = 2, nb_px = 3, nb_mz = 4,
 void qtr_root(std::unique_ptr<qtrnode>& root, int32_t seed, galaxyrec* galaxy, double size);
 // Makes `node` (fresh, zeroed) the parent's child in `octant` and fills it.
 void qtr_create(qtrnode* node, qtrnode* parent, int32_t octant, galaxyrec* galaxy);
+// The code the child in `octant` of `parent` has, made or not (the name a
+// split gives it, read from the parent's own).
+std::string qtr_child_code(const qtrnode* parent, int32_t octant);
 // True when the node has children, made or not: it is above the galaxy's
 // deepest level and lists systems (a node without any is never split).
 bool qtr_has_children(const qtrnode* node, const galaxyrec* galaxy);
