@@ -16,6 +16,7 @@ tests=(googletest libgtest-dev libbenchmark-dev
   python3-dev pybind11-dev python3-pandas python3-pytest)
 build+=(libjs-leaflet)                                   # the explorer's map, compiled in
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
+tests+=(systemd)                                         # the server's unit file, verified
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;
