@@ -3,7 +3,8 @@
 // made; warm: the same tile again, where only the nodes the tree held before
 // are there, since a tile makes its deeper nodes apart; kept: the next tile
 // to the right, with the nodes the first made apart kept), and the drawing
-// with its PNG bytes.
+// with its PNG bytes; and cold with the systems' planets made, as the server
+// makes a tile.
 // Tiles near the galaxy's centre, where the nodes are fullest.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,27 @@ void tile_systems_cold(benchmark::State& state) {
     startup_universe(*univ);
     state.ResumeTiming();
     count = map_tile_systems(univ->curgal, t.z, t.x, t.y).size();
+    state.PauseTiming();
+    univ.reset();
+    state.ResumeTiming();
+  }
+  state.counters["systems"] = static_cast<double>(count);
+}
+
+// As the server makes a tile: cold, with each system's planets made for its
+// habitable ring; range(1) is the slab's thickness in light years.
+void tile_systems_worlds_cold(benchmark::State& state) {
+  kesh_modules_init();
+  const tile_at t = centre_tile(static_cast<int32_t>(state.range(0)));
+  const map_slab slab{0, static_cast<double>(state.range(1))};
+  size_t count = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto univ = std::make_unique<univ_rec>();
+    startup_universe(*univ);
+    qtr_apart kept;
+    state.ResumeTiming();
+    count = map_tile_systems_kept(univ->curgal, t.z, t.x, t.y, kept, slab, true).size();
     state.PauseTiming();
     univ.reset();
     state.ResumeTiming();
@@ -104,6 +126,7 @@ void tile_png(benchmark::State& state) {
 
 BENCHMARK(tile_density)->Arg(2)->Arg(4)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_systems_cold)->Arg(12)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
+BENCHMARK(tile_systems_worlds_cold)->Args({12, 20})->Args({14, 20})->Args({12, 200})->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_systems_warm)->Arg(12)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_systems_kept)->Arg(13)->Arg(14)->Unit(benchmark::kMillisecond);
 BENCHMARK(tile_png)->Arg(2)->Arg(4)->Arg(8)->Arg(12)->Unit(benchmark::kMillisecond);

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "galaxy/apart.h"
+#include "galaxy/locking.h"
 #include "galaxy/sector.h"
 #include "galaxy/starfield.h"
 #include "maps/map_draw.h"
 #include "maps/map_galaxy.h"
+#include "search/worlds.h"
+#include "universe/codes.h"
 #include "universe/records.h"
 
 namespace {
@@ -31,8 +34,10 @@ map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
   return v;
 }
 
-// The walk down the sector tree for the systems of the cube standing on a
-// tile: x in [x1, x2), y in (y1, y2], z in [z1, z2), galaxy units.
+// The walk down the sector tree for the systems of the box standing on a
+// tile (with its margin) across the slab: x in [x1, x2), y in (y1, y2], z in
+// [z1, z2), galaxy units; those in the tile itself (ix1 .. iy2, the same
+// rule) are marked inside, so that each system is inside one tile alone.
 //
 // Positions are whole numbers of units. A system lies in the list of the
 // deepest node whose cube holds it, or, a "stray", only in its creating
@@ -53,8 +58,10 @@ map_view tile_view(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
 // kept for the next tiles.
 struct tile_scan {
   long double x1, x2, y1, y2, z1, z2;
+  long double ix1, ix2, iy1, iy2;
   galaxyrec* galaxy;
   qtr_apart* apart;  // where the nodes made apart are kept
+  bool worlds;       // tell the habitable systems
   std::vector<map_tile_sys> found;
 };
 
@@ -97,7 +104,21 @@ bool may_list(const tile_scan& t, const vectyp& centre, double size) {
 void take(tile_scan& t, const sysent& e, const qtrnode* kept) {
   if (!in_tile(t, e.pos)) return;
   const qtrnode* node = e.sys->node->lv <= kept->lv ? e.sys->node : kept;
-  t.found.push_back({e.pos, e.sys->star.nstars, e.sys->star.kind[1], node});
+  map_tile_sys s;
+  s.pos = e.pos;
+  s.code = e.sys->name;
+  s.nstars = e.sys->star.nstars;
+  s.primary = e.sys->star.kind[1];
+  s.digit = e.sys->star.digit[1];
+  s.inside = e.pos.x >= t.ix1 && e.pos.x < t.ix2 && e.pos.y > t.iy1 && e.pos.y <= t.iy2;
+  s.node = node;
+  if (t.worlds) {
+    // The planets are made for the question and released: the tree keeps nothing more.
+    sys_lock(e.sys);
+    s.habitable = world_some_habitable(*e.sys);
+    sys_unlock(e.sys);
+  }
+  t.found.push_back(std::move(s));
 }
 
 // Octant i's centre as qtr_create places it.
@@ -144,6 +165,25 @@ uint32_t dimmed(uint32_t c) {
   return 0xFF000000u | ch(16) | ch(8) | ch(0);
 }
 
+// The code of the node of level `lv` holding p (made or not): the path of
+// octants from the root, packed as the tree names its nodes.
+std::string node_code_at(const galaxyrec& galaxy, const vectyp& p, int32_t lv) {
+  std::string digits = "0";
+  long double cx = 0, cy = 0, cz = 0, size = galaxy.root ? galaxy.root->size : 2.0L * galaxy.radius;
+  for (int32_t l = 0; l < lv; ++l) {
+    const int32_t sx = p.x >= cx ? 1 : -1, sy = p.y >= cy ? 1 : -1, sz = p.z >= cz ? 1 : -1;
+    int32_t octant = 0;
+    while (qtr_octant_sign[octant][0] != sx || qtr_octant_sign[octant][1] != sy || qtr_octant_sign[octant][2] != sz)
+      ++octant;
+    digits += static_cast<char>('0' + octant);
+    cx += size / 4 * sx;
+    cy += size / 4 * sy;
+    cz += size / 4 * sz;
+    size /= 2;
+  }
+  return code_pack(digits);
+}
+
 }  // namespace
 
 bool map_tile_ok(int32_t z, int32_t x, int32_t y) {
@@ -152,15 +192,30 @@ bool map_tile_ok(int32_t z, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < n && y < n;
 }
 
-std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y) {
+bool map_slab_ok(const map_slab& slab) {
+  return slab.thickness >= map_slab_min_thickness && slab.thickness <= map_slab_max_thickness &&
+         std::fabs(slab.height) <= map_slab_max_height;
+}
+
+std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
+                                       const map_slab& slab) {
   const map_view v = tile_view(galaxy, z, x, y);
+  // The slab's mean: the middles of its thirds (the mid-plane alone for a
+  // slab centred on it, whose density is symmetric about it).
+  const long double unit = 1 / map_ly_per_unit();
+  const double heights[3] = {static_cast<double>(slab.height * unit),
+                             static_cast<double>((slab.height - slab.thickness / 3) * unit),
+                             static_cast<double>((slab.height + slab.thickness / 3) * unit)};
+  const int32_t levels = slab.height == 0 ? 1 : 3;
   std::vector<double> d(static_cast<size_t>(samples) * samples);
   for (int32_t j = 0; j < samples; ++j)
     for (int32_t i = 0; i < samples; ++i) {
       const long double gx = v.cx + (i * sample_step - v.ox) / v.scale;
       const long double gy = v.cy - (j * sample_step - v.oy) / v.scale;
-      d[static_cast<size_t>(j) * samples + i] =
-          gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), 0}, galaxy.radius);
+      double sum = 0;
+      for (int32_t k = 0; k < levels; ++k)
+        sum += gal_density(vectyp{static_cast<double>(gx), static_cast<double>(gy), heights[k]}, galaxy.radius);
+      d[static_cast<size_t>(j) * samples + i] = sum / levels;
     }
   const bool systems = z >= map_tile_systems_zoom;
   std::vector<uint32_t> px(static_cast<size_t>(map_tile_size) * map_tile_size);
@@ -177,19 +232,22 @@ std::vector<uint32_t> map_tile_density(const galaxyrec& galaxy, int32_t z, int32
   return px;
 }
 
-std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
+std::vector<map_tile_sys> map_tile_systems(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y,
+                                           const map_slab& slab) {
   qtr_apart dropped;
-  return map_tile_systems_kept(galaxy, z, x, y, dropped);
+  return map_tile_systems_kept(galaxy, z, x, y, dropped, slab);
 }
 
 std::vector<map_tile_sys> map_tile_systems_kept(galaxyrec* galaxy, int32_t z, int32_t x, int32_t y,
-                                                qtr_apart& apart) {
+                                                qtr_apart& apart, const map_slab& slab, bool worlds) {
   if (z < map_tile_systems_zoom || !galaxy || !galaxy->root) return {};
   const map_view v = tile_view(*galaxy, z, x, y);
-  const long double width = map_tile_size / v.scale;
-  // The cube standing on the tile, centred on the mid-plane.
-  tile_scan scan{v.cx - width / 2, v.cx + width / 2, v.cy - width / 2, v.cy + width / 2,
-                 -width / 2, width / 2, galaxy, &apart, {}};
+  const long double half = map_tile_size / v.scale / 2, margin = map_tile_margin / v.scale;
+  const long double unit = 1 / map_ly_per_unit();
+  const long double mid = slab.height * unit, depth = slab.thickness * unit / 2;
+  tile_scan scan{v.cx - half - margin, v.cx + half + margin, v.cy - half - margin, v.cy + half + margin,
+                 mid - depth, mid + depth, v.cx - half, v.cx + half, v.cy - half, v.cy + half,
+                 galaxy, &apart, worlds, {}};
   qtrnode* root = galaxy->root.get();
   const uint64_t from = apart.tick + 1;
   if (may_list(scan, root->centre, root->size)) walk(scan, root, root, nullptr, "0");
@@ -203,12 +261,16 @@ std::vector<map_tile_sys> map_tile_systems_kept(galaxyrec* galaxy, int32_t z, in
   return scan.found;
 }
 
+
 void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x, int32_t y,
-                   const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems) {
+                   const std::vector<uint32_t>& density, const std::vector<map_tile_sys>& systems,
+                   const map_slab& slab) {
   mc_raster(c, 0, 0, map_tile_size, map_tile_size, density);
-  // The sector grid: nodes of the level two below the tile's (64 pixels).
-  if (z >= 2 && z + 2 <= 12) {
-    const int32_t cells = 4;
+  // The sector grid: nodes of the level two below the tile's (64 pixels), or
+  // of the deepest level.
+  const int32_t grid = std::min(z + 2, galaxy.maxlv);
+  if (z >= 2 && grid > z && z < map_tile_systems_zoom) {
+    const int32_t cells = 1 << (grid - z);
     for (int32_t k = 0; k < cells; ++k) {
       const int32_t p = k * map_tile_size / cells;
       mc_line(c, p, 0, p, map_tile_size - 1, map_dim);
@@ -216,10 +278,28 @@ void map_tile_draw(map_canvas& c, const galaxyrec& galaxy, int32_t z, int32_t x,
     }
   }
   const map_view v = tile_view(galaxy, z, x, y);
+  // The names of the nodes a level below the tile's at the slab's height,
+  // where the slab holds stars.
+  if (z >= map_tile_names_zoom && z < map_tile_systems_zoom) {
+    const double height = static_cast<double>(slab.height / map_ly_per_unit());
+    for (int32_t j = 0; j < 2; ++j)
+      for (int32_t i = 0; i < 2; ++i) {
+        const int32_t px = i * map_tile_size / 2, py = j * map_tile_size / 2;
+        const long double q = map_tile_size / 4;
+        const vectyp at{static_cast<double>(v.cx + (px + q - v.ox) / v.scale),
+                        static_cast<double>(v.cy - (py + q - v.oy) / v.scale), height};
+        if (gal_density(at, galaxy.radius) < 0.02) continue;
+        const std::string name = node_code_at(galaxy, at, z + 1);
+        const map_box b = mc_text_box_at(px + 4, py + 4, name);
+        mc_fill(c, b.x1 - 2, b.y1 - 1, b.x2 + 2, b.y2 + 1, map_background);
+        mc_text(c, px + 4, py + 4, name, map_ink);
+      }
+  }
   for (const map_tile_sys& s : systems)
-    map_dot(c, map_px(v, s.pos.x), map_py(v, s.pos.y), std::clamp(s.nstars, 1, 3), s.primary, false);
+    map_dot(c, map_px(v, s.pos.x), map_py(v, s.pos.y), std::clamp(s.nstars, 1, 3), s.primary, s.habitable);
 }
 
-void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y) {
-  map_tile_draw(c, *galaxy, z, x, y, map_tile_density(*galaxy, z, x, y), map_tile_systems(galaxy, z, x, y));
+void map_tile(map_canvas& c, galaxyrec* galaxy, int32_t z, int32_t x, int32_t y, const map_slab& slab) {
+  map_tile_draw(c, *galaxy, z, x, y, map_tile_density(*galaxy, z, x, y, slab),
+                map_tile_systems(galaxy, z, x, y, slab), slab);
 }

@@ -13,7 +13,12 @@ constexpr const char* openapi = R"json({
     "parameters": {
       "code": {"name": "code", "in": "path", "required": true, "schema": {"type": "string", "maxLength": 256}, "example": "2Abcqc3BOx42"},
       "node": {"name": "node", "in": "path", "required": true, "schema": {"type": "string", "maxLength": 256}, "example": "2Abc"},
-      "size": {"name": "size", "in": "query", "schema": {"type": "integer", "minimum": 480, "maximum": 4096, "default": 800}}
+      "size": {"name": "size", "in": "query", "schema": {"type": "integer", "minimum": 480, "maximum": 4096, "default": 800}},
+      "tile_z": {"name": "z", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0, "maximum": 14}, "description": "Zoom; over 14: 422"},
+      "tile_x": {"name": "x", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0}},
+      "tile_y": {"name": "y", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0}},
+      "height": {"name": "height", "in": "query", "schema": {"type": "number", "minimum": -15000, "maximum": 15000, "default": 0}, "description": "The slab's centre above the mid-plane, light years"},
+      "thickness": {"name": "thickness", "in": "query", "schema": {"type": "number", "minimum": 2, "maximum": 200, "default": 20}, "description": "The slab's thickness, light years"}
     },
     "schemas": {
       "Error": {"type": "object", "required": ["error", "hint"], "properties": {"error": {"type": "string"}, "hint": {"type": "string"}}}
@@ -58,10 +63,14 @@ constexpr const char* openapi = R"json({
     "/map/near/{code}.{format}": {"get": {"summary": "A jump map (kesh-cli map near CODE)", "parameters": [{"$ref": "#/components/parameters/code"}, {"name": "format", "in": "path", "required": true, "schema": {"type": "string", "enum": ["svg", "png"]}}, {"$ref": "#/components/parameters/size"},
         {"name": "radius", "in": "query", "schema": {"type": "number", "maximum": 25, "default": 5}}, {"name": "jump", "in": "query", "schema": {"type": "number", "maximum": 5, "default": 2}}],
       "responses": {"200": {"description": "The map", "content": {"image/png": {}, "image/svg+xml": {}}}, "400": {"$ref": "#/components/responses/BadParameter"}, "404": {"$ref": "#/components/responses/NotFound"}}}},
-    "/tiles/{z}/{x}/{y}.png": {"get": {"summary": "A 256-pixel tile of the face-on galaxy for a slippy map", "parameters": [
-        {"name": "z", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0, "maximum": 14}, "description": "Zoom; over 14: 422"},
-        {"name": "x", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0}}, {"name": "y", "in": "path", "required": true, "schema": {"type": "integer", "minimum": 0}}],
+    "/tiles/{z}/{x}/{y}.png": {"get": {"summary": "A 256-pixel tile of a slab of the face-on galaxy for a slippy map", "parameters": [
+        {"$ref": "#/components/parameters/tile_z"}, {"$ref": "#/components/parameters/tile_x"}, {"$ref": "#/components/parameters/tile_y"},
+        {"$ref": "#/components/parameters/height"}, {"$ref": "#/components/parameters/thickness"}],
       "responses": {"200": {"description": "The tile", "content": {"image/png": {}}}, "400": {"$ref": "#/components/responses/BadParameter"}, "422": {"$ref": "#/components/responses/OverLimit"}}}},
+    "/tiles/{z}/{x}/{y}.json": {"get": {"summary": "The systems the PNG tile of the same slab draws (from zoom 12): code, x, y, z in light years, class, stars, habitable", "parameters": [
+        {"$ref": "#/components/parameters/tile_z"}, {"$ref": "#/components/parameters/tile_x"}, {"$ref": "#/components/parameters/tile_y"},
+        {"$ref": "#/components/parameters/height"}, {"$ref": "#/components/parameters/thickness"}],
+      "responses": {"200": {"description": "{\"systems\": [...]}", "content": {"application/json": {}}}, "400": {"$ref": "#/components/responses/BadParameter"}, "422": {"$ref": "#/components/responses/OverLimit"}}}},
     "/catalogue/{node}": {"get": {"summary": "A region's systems streamed (kesh-cli catalogue NODE --format jsonl; csv: its systems.csv)", "parameters": [{"$ref": "#/components/parameters/node"},
         {"name": "depth", "in": "query", "schema": {"type": "integer", "minimum": 0, "maximum": 2, "default": 0}, "description": "Levels below the node; 3 to 12: 413"},
         {"name": "format", "in": "query", "schema": {"type": "string", "enum": ["jsonl", "csv"], "default": "jsonl"}}],

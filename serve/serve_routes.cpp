@@ -27,6 +27,7 @@
 #include "serve/serve_params.h"
 #include "serve/serve_static.h"
 #include "serve/serve_state.h"
+#include "serve/serve_tiles.h"
 #include "view/motion.h"
 
 namespace {
@@ -358,34 +359,8 @@ serve_answer h_map_galaxy(serve_server& s, const request& req) { return map_answ
 serve_answer h_map_sector(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_sector); }
 serve_answer h_map_near(serve_server& s, const request& req) { return map_answer_of(s, req, map_kind_near); }
 
-// A tile drawn on a worker (checked coordinates); `slow` for one drawn ahead
-// of any request, as long work.
-serve_answer tile_answer(serve_server& s, bool slow, int32_t z, int32_t x, int32_t y) {
-  serve_answer a;
-  pool_run(s.pool, slow, [&](serve_worker& w) {
-    const std::vector<uint32_t> density = map_tile_density(*w.univ.curgal, z, x, y);
-    const std::vector<map_tile_sys> systems = map_tile_systems_kept(w.univ.curgal, z, x, y, w.apart);
-    for (const map_tile_sys& t : systems) pool_touch(w, t.node);
-    map_canvas c;
-    mc_begin(c, map_fmt_png, map_tile_size, map_tile_size, map_background);
-    c.quick_png = !slow;  // made on request and sent at once; the kept ones small
-    map_tile_draw(c, *w.univ.curgal, z, x, y, density, systems);
-    a = serve_ok(mc_bytes(c), "image/png");
-  });
-  return a;
-}
-
-serve_answer h_tile(serve_server& s, const request& req) {
-  const std::optional<int64_t> z = param_whole(req.matches[1], 0, 1000000);
-  const std::optional<int64_t> x = param_whole(req.matches[2], 0, int64_t{1} << 40);
-  const std::optional<int64_t> y = param_whole(req.matches[3], 0, int64_t{1} << 40);
-  if (!z) return bad("z", "a whole zoom level from 0 to 14");
-  if (*z > map_tile_max_zoom)
-    return serve_error(sf_over_limit, "zoom over the limit of 14", "zoom levels 0 to 14 (2 light years a tile)");
-  if (!x || !y || !map_tile_ok(int32_t(*z), int32_t(*x), int32_t(*y)))
-    return bad(!x || *x >= (int64_t{1} << *z) ? "x" : "y", "a whole number from 0 to 2^z - 1");
-  return tile_answer(s, false, static_cast<int32_t>(*z), static_cast<int32_t>(*x), static_cast<int32_t>(*y));
-}
+serve_answer h_tile(serve_server& s, const request& req) { return serve_tile(s, req, false); }
+serve_answer h_tile_json(serve_server& s, const request& req) { return serve_tile(s, req, true); }
 
 serve_answer h_openapi(serve_server&, const request&) { return serve_ok(serve_openapi_json()); }
 
@@ -506,6 +481,7 @@ void serve_routes(httplib::Server& http, serve_server& s) {
   http.Get(v1 + "map/sector/([^/]+)\\.(svg|png)", wrap(s, h_map_sector));
   http.Get(v1 + "map/near/([^/]+)\\.(svg|png)", wrap(s, h_map_near));
   http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile));
+  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.json", wrap(s, h_tile_json));
   http.Get(v1 + "catalogue/" + code, [&s](const request& req, httplib::Response& res) { h_catalogue(s, req, res); });
   // Last: every other path outside the API is the explorer's, or a 404.
   s.statics = static_files_prepare();
@@ -524,7 +500,7 @@ void serve_base_tiles(serve_server& s, int32_t max_zoom, const std::atomic<bool>
           continue;
         }
         auto made = std::make_shared<serve_cached>();
-        made->answer = tile_answer(s, true, z, x, y);
+        made->answer = serve_tile_answer(s, true, z, x, y, map_slab{}, false);
         made->etag = serve_etag(made->answer.body);
         cache_pin(s.cache, key, std::move(made));
       }

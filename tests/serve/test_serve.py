@@ -227,7 +227,7 @@ def test_openapi_names_every_endpoint(server):
     assert doc["openapi"].startswith("3.")
     for path in ["/system/{code}", "/objects/{code}", "/bodies/{code}", "/report/{code}", "/sector/{node}",
                  "/sector/{node}/children", "/near/{code}", "/route", "/lookup", "/map/galaxy.{format}",
-                 "/map/sector/{node}.{format}", "/map/near/{code}.{format}", "/tiles/{z}/{x}/{y}.png",
+                 "/map/sector/{node}.{format}", "/map/near/{code}.{format}", "/tiles/{z}/{x}/{y}.png", "/tiles/{z}/{x}/{y}.json",
                  "/catalogue/{node}"]:
         assert path in doc["paths"], path
 
