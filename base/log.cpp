@@ -108,7 +108,13 @@ void log_msg(const std::string& source, const std::string& message, bool fatal) 
   log_write(source, message);
 }
 
+log_fault_hook_fn log_fault_hook = nullptr;
+
 void log_fatal(const std::string& source, const std::string& message) {
+  if (log_fault_hook) {
+    log_fault_hook(source, message);
+    std::abort();  // a hook that returned broke its contract
+  }
   log_write(source, message);
   std::fprintf(stderr, "fatal error [%s]: %s (log: %s)\n", source.c_str(), message.c_str(),
                log_file().c_str());

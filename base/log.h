@@ -34,7 +34,21 @@ std::string log_state_dir();
 void log_msg(const std::string& source, const std::string& message, bool fatal);
 // The one fatal path: the log line, then "fatal error [source]: message
 // (log: file)" on standard error, the shutdown hooks, and exit code 4.
+// With log_fault_hook set, the hook is called instead of all that.
 [[noreturn]] void log_fatal(const std::string& source, const std::string& message);
+
+// A fault that ends one piece of work rather than the program: what a
+// log_fault_hook throws (deliberately not a std::exception, so that no
+// handler of ordinary failures takes it for one of its own).
+struct log_fault {
+  std::string source;
+  std::string message;
+};
+// Set at start-up by a program that answers many requests (the server):
+// called by log_fatal in place of ending the program; it must not return
+// (it throws). nullptr, the default, keeps the fatal path.
+using log_fault_hook_fn = void (*)(const std::string& source, const std::string& message);
+extern log_fault_hook_fn log_fault_hook;
 
 // The date and time part of a log line for the given moment (local time):
 // "DD.MM.YYYY-HH:MM:SS".

@@ -9,48 +9,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <ostream>
 #include <thread>
 
+#include "base/log.h"
 #include "serve/serve_answer.h"
+#include "serve/serve_log.h"
+#include "serve/serve_ops.h"
 #include "serve/serve_routes.h"
 #include "serve/serve_state.h"
 
 namespace {
-
-// One line a request in the common log format, with the time the answer
-// took (from Server-Timing) after it, milliseconds.
-void log_line(serve_server& s, const httplib::Request& req, const httplib::Response& res) {
-  char when[64];
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  std::strftime(when, sizeof when, "%d/%b/%Y:%H:%M:%S +0000", &tm);
-  // The target as sent, cut, with quotes, control bytes and bytes past
-  // ASCII written \xNN: one line of ASCII whatever the client sent.
-  std::string target;
-  for (size_t i = 0; i < req.target.size() && i < 512; ++i) {
-    const auto c = static_cast<unsigned char>(req.target[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      target += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      target += hex;
-    }
-  }
-  if (req.target.size() > 512) target += "...";
-  std::string ms = res.get_header_value("Server-Timing");
-  ms = ms.rfind("app;dur=", 0) == 0 ? ms.substr(8) : "0";
-  std::lock_guard<std::mutex> lock(s.log_m);
-  std::fprintf(s.log, "%s - - [%s] \"%s %s %s\" %d %zu %s ms\n", req.remote_addr.c_str(), when,
-               req.method.c_str(), target.c_str(), req.version.c_str(), res.status, res.body.size(),
-               ms.c_str());
-  std::fflush(s.log);
-}
 
 void set_json(httplib::Response& res, const serve_answer& a) {
   res.status = a.status;
@@ -104,6 +78,7 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   http.set_read_timeout(10);
   http.set_write_timeout(30);
   http.set_payload_max_length(4096);
+  serve_ops_routes(http, s);
   serve_routes(http, s);
   // Before routing, two things httplib would otherwise do on its own:
   // - a method the server never takes is answered 405 at once, before any
@@ -142,10 +117,10 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     a.status = res.status;
     set_json(res, a);
   });
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    set_json(res, serve_error(sf_internal, "the server failed on this request", "report it with the URL"));
+  http.set_exception_handler([&s](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
+    serve_ops_failed(s, req, res, e);
   });
-  http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { log_line(s, req, res); });
+  http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { serve_log_request(s, req, res); });
 
   const int port = opt.port == 0 ? http.bind_to_any_port(opt.host) : (http.bind_to_port(opt.host, opt.port) ? opt.port : -1);
   if (port <= 0) {
@@ -155,19 +130,27 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     return 1;
   }
   pool_start(s.pool, workers, s.cap_bytes * 3 / 5);
+  // From here on a fault inside one request ends that request, not the server.
+  const log_fault_hook_fn old_hook = log_fault_hook;
+  log_fault_hook = serve_fault_throw;
   const bool v6 = opt.host.find(':') != std::string::npos;
   out << "kesh-cli: serving on http://" << (v6 ? "[" + opt.host + "]" : opt.host) << ":" << port
       << "/ (" << workers << " workers, memory cap " << opt.max_memory_mb << " MB)" << std::endl;
 
   // The low-zoom tiles, drawn in the background as long work and kept.
   std::atomic<bool> ended{false};
-  std::thread base_tiles([&] { serve_base_tiles(s, serve_base_zoom, ended); });
+  std::atomic<bool> stopping{false};
+  std::thread base_tiles([&] {
+    serve_base_tiles(s, serve_base_zoom, ended);
+    s.base_done.store(true);
+  });
   std::thread stopper([&] {
     const timespec wait{0, 200 * 1000 * 1000};
     while (!ended.load()) {
       if (sigtimedwait(&stop_signals, nullptr, &wait) > 0) {
         // httplib's stop does nothing before the server runs: a signal
         // during start-up is repeated until the listening has ended.
+        stopping.store(true);
         while (!ended.load()) {
           http.stop();
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -176,11 +159,23 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
       }
     }
   });
-  const bool listened = http.listen_after_bind();
+  // The listener ends on an accept() error httplib does not wait out
+  // (descriptors of the whole system, kernel memory): listen again on the
+  // same port, as long as no signal asked for the end.
+  bool listened = http.listen_after_bind();
+  while (!listened && !stopping.load()) {
+    {
+      std::lock_guard<std::mutex> lock(s.log_m);
+      std::fprintf(stderr, "kesh-cli: the listener failed (%s); listening again\n", std::strerror(errno));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (http.bind_to_port(opt.host, port)) listened = http.listen_after_bind();
+  }
   ended.store(true);
   stopper.join();
   base_tiles.join();
   pool_stop(s.pool);
+  log_fault_hook = old_hook;
   if (s.log != stdout) std::fclose(s.log);
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
   return listened ? 0 : 1;

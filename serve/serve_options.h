@@ -9,6 +9,8 @@ struct serve_options {
   int32_t threads = 0;             // workers; 0: the machine's cores
   int64_t max_memory_mb = 1024;    // the process's resident memory cap
   std::string log_file;            // access log; "": standard output
+  bool log_json = false;           // the access log as JSON lines
+  std::string test_fault;          // for tests: the request target whose answer fails
 };
 
 constexpr int32_t serve_max_threads = 64;

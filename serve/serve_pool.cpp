@@ -132,7 +132,18 @@ void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>
     fault = std::current_exception();
   }
   w->univ.cursys = nullptr;  // every answer unlocks what it locked
+  if (fault) {
+    qtr_apart_clear(w->apart);
+    w->used.clear();
+    w->univ = univ_rec{};
+    startup_universe(w->univ);
+  }
   if (pool_resident_bytes(p) > p.trim_above) pool_trim(*w);
+  const galaxyrec* gal = w->univ.curgal;
+  // Each split turns a leaf into eight: the tree holds leaves + splits nodes.
+  const int64_t tree = gal ? gal->leafcnt + (gal->leafcnt - 1) / 7 : 0;
+  w->nodes.store(tree + static_cast<int64_t>(w->apart.nodes.size()));
+  w->systems.store(gal ? gal->totsys : 0);
   give_back(p, w, slow);
   if (fault) std::rethrow_exception(fault);
 }

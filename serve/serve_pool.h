@@ -11,6 +11,7 @@
 // least recently used back (the same nodes are made again on the next
 // request).
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,9 @@ struct serve_worker {
   bool slow = false;  // a long job holds it
   int64_t load = 0;   // recent jobs of the places it serves (serve_pool.places)
   std::condition_variable cv;  // signals the jobs of its place (under serve_pool.m)
+  // What it held after its last job, for the metrics (read on any thread).
+  std::atomic<int64_t> nodes{0};
+  std::atomic<int64_t> systems{0};
 };
 
 struct serve_pool {
@@ -62,7 +66,8 @@ struct serve_pool {
 void pool_start(serve_pool& p, int32_t count, int64_t trim_above);
 // Runs fn on the calling thread with a worker of its own for the length of
 // the call, waiting for one while all are taken; an exception it throws is
-// thrown here. A short job with a place (>= 0) waits for the worker of that
+// thrown here, after the worker's universe is set up anew (nothing a failed
+// job left half made is used again). A short job with a place (>= 0) waits for the worker of that
 // place unless a long job holds it: the jobs of one part of the galaxy go
 // to the universe that already holds its sectors, where each worker would
 // otherwise make the same upper nodes again.

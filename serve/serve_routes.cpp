@@ -24,6 +24,7 @@
 #include "search/world_names.h"
 #include "search/worlds.h"
 #include "serve/explorer_files.h"
+#include "serve/serve_ops.h"
 #include "serve/serve_params.h"
 #include "serve/serve_static.h"
 #include "serve/serve_state.h"
@@ -58,6 +59,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     const auto start = std::chrono::steady_clock::now();
     const std::string key = req.target;
     std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
+    (hit ? s.metrics.cache_hits : s.metrics.cache_misses) += 1;
     std::promise<std::shared_ptr<const serve_cached>> lead;
     serve_flight other;
     if (!hit) other = cache_fly(s.cache, key, lead);
@@ -66,7 +68,9 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     } else if (!hit) {
       try {
         serve_answer a;
+        serve_fault_injected(s, key);
         if (pool_resident_bytes(s.pool) > s.cap_bytes) {
+          s.metrics.refused_memory += 1;
           a = serve_error(sf_busy, "the server is over its memory cap",
                           "retry in a moment; the server gives memory back as it goes");
         } else {
@@ -425,7 +429,11 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
                       }
                       return text.empty() || st->sink->write(text.data(), text.size());
                     }};
-        cat_run(node, depth, opt, &cs);
+        try {
+          cat_run(node, depth, opt, &cs);
+        } catch (...) {  // the answer has begun: the stream ends unfinished
+          return false;
+        }
         sink.done();
         return true;
       },
@@ -500,7 +508,11 @@ void serve_base_tiles(serve_server& s, int32_t max_zoom, const std::atomic<bool>
           continue;
         }
         auto made = std::make_shared<serve_cached>();
-        made->answer = serve_tile_answer(s, true, z, x, y, map_slab{}, false);
+        try {
+          made->answer = serve_tile_answer(s, true, z, x, y, map_slab{}, false);
+        } catch (...) {  // said as the request's failure when the tile is asked for
+          continue;
+        }
         made->etag = serve_etag(made->answer.body);
         cache_pin(s.cache, key, std::move(made));
       }

@@ -11,6 +11,7 @@
 
 #include "serve/serve_options.h"
 #include "serve/serve_cache.h"
+#include "serve/serve_metrics.h"
 #include "serve/serve_pool.h"
 #include "serve/serve_static.h"
 
@@ -34,6 +35,8 @@ struct serve_server {
   std::atomic<int32_t> catalogues{0};  // streams running
   int32_t catalogue_max = 1;
   std::vector<serve_static_file> statics;  // the explorer's files
+  serve_metrics metrics;
+  std::atomic<bool> base_done{false};  // the start-up tiles are drawn (readiness)
   std::mutex log_m;
   FILE* log = nullptr;
 };

@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "base/log.h"
+#include "galaxy/startup.h"
 #include "serve/serve_pool.h"
 
 TEST(ServePool, PlacesKeepTheirUniverseAndNeverWaitBehindLongJobs) {
@@ -64,5 +66,37 @@ TEST(ServePool, BusyPlacesAreSpreadOverTheWorkers) {
   // And they stay where they are while the loads are even.
   serve_worker* a = worker_of(pair[0]);
   for (int32_t i = 0; i < 5000; ++i) EXPECT_EQ(worker_of(pair[i % 2]) == a, i % 2 == 0) << i;
+  pool_stop(pool);
+}
+
+TEST(ServePool, AJobOnTheFatalPathFailsAloneAndItsWorkerStartsAfresh) {
+  serve_pool pool;
+  pool_start(pool, 1, int64_t{1} << 40);
+  auto answer = [&] {
+    std::string name;
+    pool_run(pool, false, [&](serve_worker& w) { name = startup_find(w.univ, "2Abcqc3BOx42")->name; });
+    return name;
+  };
+  const std::string before = answer();
+  const log_fault_hook_fn old = log_fault_hook;
+  log_fault_hook = [](const std::string& source, const std::string& message) { throw log_fault{source, message}; };
+  univ_rec* failed_in = nullptr;
+  try {
+    pool_run(pool, false, [&](serve_worker& w) {
+      failed_in = &w.univ;
+      startup_find(w.univ, "2Abcqc3BOx42");
+      log_msg("test", "a fault half way through", true);
+    });
+    ADD_FAILURE() << "the fatal path returned";
+  } catch (const log_fault& f) {
+    EXPECT_EQ(f.source, "test");
+    EXPECT_EQ(f.message, "a fault half way through");
+  }
+  log_fault_hook = old;
+  ASSERT_NE(failed_in, nullptr);
+  univ_rec fresh;
+  startup_universe(fresh);
+  EXPECT_EQ(failed_in->curgal->leafcnt, fresh.curgal->leafcnt) << "the failed job's tree was kept";
+  EXPECT_EQ(answer(), before);
   pool_stop(pool);
 }

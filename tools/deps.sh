@@ -17,6 +17,7 @@ tests=(googletest libgtest-dev libbenchmark-dev
 build+=(libjs-leaflet)                                   # the explorer's map, compiled in
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 tests+=(systemd)                                         # the server's unit file, verified
+tests+=(nginx python3-prometheus-client)                 # the server behind a proxy, its metrics parsed
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;

@@ -12,10 +12,11 @@ CLI = os.environ.get("KESH_CLI", "kesh-cli")
 
 
 class Server:
-    def __init__(self, threads, log, extra=()):
+    def __init__(self, threads, log, extra=(), env=None):
         self.proc = subprocess.Popen(
             [CLI, "serve", "--port", "0", "--threads", str(threads), "--log", str(log), *extra],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+            env=None if env is None else {**os.environ, **env})
         line = self.proc.stdout.readline()
         m = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         assert m, "no URL in %r (stderr %r)" % (line, self.proc.stderr.read())
@@ -35,6 +36,7 @@ class Server:
     def stop(self):
         self.proc.send_signal(signal.SIGTERM)
         code = self.proc.wait(timeout=60)
+        self.err = self.proc.stderr.read()
         self.proc.stdout.close()
         self.proc.stderr.close()
         return code
