@@ -1,33 +1,29 @@
-// base/digest.cpp - SHA-256 through libcrypto's EVP interface.
+// base/digest.cpp - SHA-256 through Nettle, which needs no set-up of its own
+// at start (programs linked statically take its archive).
 #include "base/digest.h"
 
-#include <openssl/evp.h>
+#include <nettle/sha2.h>
 
 #include <cstdio>
-#include <stdexcept>
 
 void dig_begin(dig_state* st) {
-  EVP_MD_CTX* md = EVP_MD_CTX_new();
-  if (!md || EVP_DigestInit_ex(md, EVP_sha256(), nullptr) != 1) {
-    EVP_MD_CTX_free(md);
-    throw std::runtime_error("SHA-256 is not available");
-  }
-  st->ctx = md;
+  auto* ctx = new sha256_ctx;
+  sha256_init(ctx);
+  st->ctx = ctx;
 }
 
 void dig_add(dig_state* st, std::string_view bytes) {
-  EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(st->ctx), bytes.data(), bytes.size());
+  sha256_update(static_cast<sha256_ctx*>(st->ctx), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
 }
 
 std::string dig_hex(dig_state* st) {
-  auto* md = static_cast<EVP_MD_CTX*>(st->ctx);
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_DigestFinal_ex(md, out, &len);
-  EVP_MD_CTX_free(md);
+  auto* ctx = static_cast<sha256_ctx*>(st->ctx);
+  uint8_t out[SHA256_DIGEST_SIZE];
+  sha256_digest(ctx, SHA256_DIGEST_SIZE, out);
+  delete ctx;
   st->ctx = nullptr;
-  std::string hex(2 * len, '0');
-  for (unsigned int i = 0; i < len; i++) std::snprintf(&hex[2 * i], 3, "%02x", out[i]);
+  std::string hex(2 * SHA256_DIGEST_SIZE, '0');
+  for (size_t i = 0; i < SHA256_DIGEST_SIZE; i++) std::snprintf(&hex[2 * i], 3, "%02x", out[i]);
   return hex;
 }
 

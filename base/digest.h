@@ -1,5 +1,5 @@
 // base/digest.h - SHA-256 digests of output text (golden digests of generated
-// output, catalogue and region digests), over OpenSSL's libcrypto.
+// output, catalogue and region digests), over Nettle.
 #pragma once
 #include <string>
 #include <string_view>

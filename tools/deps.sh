@@ -7,7 +7,7 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 build=(build-essential cmake pkg-config
-  libsdl1.2-dev libx11-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev libssl-dev
+  libsdl1.2-dev libx11-dev zlib1g-dev libpng-dev nlohmann-json3-dev libcli11-dev libssl-dev nettle-dev
   libsqlite3-dev libcpp-httplib-dev libjemalloc-dev)
 tests=(googletest libgtest-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
