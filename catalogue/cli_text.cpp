@@ -1,49 +1,50 @@
-// catalogue/cli_text.cpp - Windows-1251 to UTF-8 through the C library's iconv.
+// catalogue/cli_text.cpp - Windows-1251 to UTF-8 from the code page's table.
+// A table rather than iconv: the statically linked kesh-cli has no code page
+// modules to load (the test compares the table with the C library's iconv).
 #include "catalogue/cli_text.h"
 
-#include <iconv.h>
-
-#include <array>
-#include <cstddef>
+#include <cstdint>
 
 namespace {
 
-// UTF-8 forms of the bytes 0x80 .. 0xFF, built once.
-using upper_table = std::array<std::string, 128>;
-
-upper_table make_table() {
-  upper_table t;
-  iconv_t cd = iconv_open("UTF-8", "CP1251");
-  for (int i = 0; i < 128; i++) {
-    std::string& out = t[static_cast<size_t>(i)];
-    out = "\xEF\xBF\xBD";  // U+FFFD until the byte converts
-    if (cd == reinterpret_cast<iconv_t>(-1)) continue;
-    char in = static_cast<char>(0x80 + i);
-    char buf[8];
-    char* src = &in;
-    size_t src_left = 1;
-    char* dst = buf;
-    size_t dst_left = sizeof buf;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1) && src_left == 0)
-      out.assign(buf, static_cast<size_t>(dst - buf));
-  }
-  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-  return t;
-}
+// The code points of the bytes 0x80 .. 0xFF; U+FFFD for 0x98, which the code page leaves undefined.
+constexpr uint16_t upper[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417,  // 0xC0
+    0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,  // 0xC8
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,  // 0xD0
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,  // 0xD8
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437,  // 0xE0
+    0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,  // 0xE8
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,  // 0xF0
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,  // 0xF8
+};
 
 }  // namespace
 
 std::string cli_utf8(const std::string& text) {
-  static const upper_table table = make_table();
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (unsigned char ch : text) {
     if (ch < 0x80) {
       out += static_cast<char>(ch);
-    } else {
-      out += table[ch - 0x80];
+      continue;
     }
+    const uint32_t c = upper[ch - 0x80];
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
   return out;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include "app/cli/cli_text.h"
 
@@ -12,6 +13,22 @@ TEST(CliText, Windows1251BecomesUtf8) {
       {"", ""},
   };
   for (auto c : cases) EXPECT_EQ(cli_utf8(c.in), c.want) << c.in;
+}
+
+// The code page's table agrees with the C library's iconv on every byte.
+TEST(CliText, Windows1251TableMatchesIconv) {
+  iconv_t cd = iconv_open("UTF-8", "CP1251");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  for (int byte = 0; byte < 256; byte++) {
+    char in = static_cast<char>(byte), buf[8];
+    char *src = &in, *dst = buf;
+    size_t src_left = 1, dst_left = sizeof buf;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    const bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<size_t>(-1);
+    const std::string want = ok ? std::string(buf, static_cast<size_t>(dst - buf)) : "\xEF\xBF\xBD";
+    EXPECT_EQ(cli_utf8(std::string(1, in)), want) << byte;
+  }
+  iconv_close(cd);
 }
 
 #include <sstream>
