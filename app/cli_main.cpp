@@ -25,7 +25,7 @@
 #include "search/near.h"
 #include "search/route.h"
 #include "search/worlds.h"
-#include "serve/serve.h"
+#include "serve/serve_options.h"
 
 namespace {
 
@@ -50,6 +50,8 @@ struct cli_line {
   bool merge_force = false;
   bool strict = false;  // refuse a code not written the way kesh writes codes
   serve_options serve;
+  int argc = 0;  // the whole command line, for serve
+  char** argv = nullptr;
 };
 
 // A command: its parser and what runs it. warm: it builds the sector tree,
@@ -306,7 +308,8 @@ cli_command add_merge(CLI::App& app, cli_line& l) {
 }
 
 cli_command add_serve(CLI::App& app, cli_line& l) {
-  return {cli_serve_add(app, l.serve), [](cli_line& l, const CLI::App&) { return cli_serve(l.serve); }, false};
+  return {cli_serve_add(app, l.serve), [](cli_line& l, const CLI::App&) -> int { cli_serve_exec(l.argc, l.argv); },
+          false};
 }
 
 // Help on kesh-cli, or on one command for `kesh-cli help COMMAND`.
@@ -344,6 +347,8 @@ int run(int argc, char** argv) {
   app.require_subcommand(1, 1);
 
   cli_line line;
+  line.argc = argc;
+  line.argv = argv;
   const cli_command commands[] = {
       add_report(app, line),  add_sector(app, line),    add_near(app, line),   add_route(app, line),
       add_system(app, line),  add_bodies(app, line),    add_objects(app, line), add_render(app, line),

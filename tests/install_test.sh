@@ -15,7 +15,7 @@ cmake --install "$build" --prefix "$work/prefix" >"$work/install.txt" || fail "i
 # Moved after installing: the programs depend on no path of the install.
 mv "$work/prefix" "$work/moved"
 bin="$work/moved/bin"
-for p in kesh kesh-cli kesh-imgcat; do [ -x "$bin/$p" ] || fail "no $p in bin/"; done
+for p in kesh kesh-cli kesh-serve kesh-imgcat; do [ -x "$bin/$p" ] || fail "no $p in bin/"; done
 # Every program that was built is installed (kesh-sweep only where MPI is).
 if [ -x "$build/kesh-sweep" ]; then [ -x "$bin/kesh-sweep" ] || fail "kesh-sweep was built but not installed"; fi
 cd "$work"

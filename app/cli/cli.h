@@ -88,13 +88,16 @@ int cli_route(std::ostream& out, std::ostream& err, const cli_route_args& args);
 
 // `map galaxy|sector|near`: a picture written whole or not at all.
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args);
-// `serve`: its options on the command line, and the server's run.
+// `serve`: its options on a command line (kesh-cli's subcommand, kesh-serve's
+// own), and kesh-cli's run of it: kesh-serve in its place with the words that
+// follow `serve` (returns only through the fatal path, when it cannot).
 namespace CLI {
 class App;
 }
 struct serve_options;
+void cli_serve_options(CLI::App* cmd, serve_options& opt);
 CLI::App* cli_serve_add(CLI::App& app, serve_options& opt);
-int cli_serve(const serve_options& opt);
+[[noreturn]] void cli_serve_exec(int argc, char** argv);
 // The shards of a complete kesh-sweep directory as one SQLite catalogue.
 int cli_merge(std::ostream& out, std::ostream& err, const std::string& dir,
               const std::string& target, bool force);
