@@ -56,6 +56,13 @@ fc_axis fc_axis_of(double size, double c) {
   const long double err = std::ldexp(2.0L * size + std::fabs(c) + 1, bits - 61);
   a.margin = static_cast<__int128>(err) + 2;
   a.exact = true;
+  const __int128 lim = static_cast<__int128>(1) << 61;
+  if (bits <= 62 && sm < (uint64_t{1} << 30) && a.base > -lim && a.base < lim && a.margin < lim) {
+    a.fits64 = true;
+    a.base64 = static_cast<int64_t>(a.base);
+    a.margin64 = static_cast<int64_t>(a.margin);
+    a.mask64 = (uint64_t{1} << bits) - 1;
+  }
   return a;
 }
 
@@ -65,7 +72,7 @@ double fc_coordinate_extended(double size, double c, uint32_t s) {
   return static_cast<double>(trunc_ext(r * ls + c - half));
 }
 
-double fc_coordinate(const fc_axis& a, uint32_t s) {
+double fc_coordinate_wide(const fc_axis& a, uint32_t s) {
   if (!a.exact) return fc_coordinate_extended(a.size, a.c, s);
   const __int128 x = static_cast<__int128>(s * a.size_units) + a.base;  // exact: below 2^64 + 2^111
   const __int128 one = static_cast<__int128>(1) << a.frac_bits;

@@ -27,7 +27,7 @@ TEST(FieldCoords, WholeNumberFormEqualsTheExtendedOneDownTheTree) {
   // the centres formed as the tree forms them; random draws, and draws that
   // put the sum exactly on, or a unit beside, a whole number.
   uint32_t x = 1234567u;
-  int64_t checked = 0, exact_cubes = 0, near_whole = 0;
+  int64_t checked = 0, exact_cubes = 0, cubes64 = 0, near_whole = 0;
   for (double radius : {1000000.0, 9999999.0, 5000000.0, 1234567.0, 8388608.0, 7654321.0}) {
     for (int32_t walk = 0; walk < 8; ++walk) {
       double size = 2 * radius, cx = 0, cy = 0;
@@ -35,10 +35,12 @@ TEST(FieldCoords, WholeNumberFormEqualsTheExtendedOneDownTheTree) {
         for (double c : {cx, cy}) {
           const fc_axis a = fc_axis_of(size, c);
           exact_cubes += a.exact;
+          cubes64 += a.fits64;
           auto check = [&](uint32_t s) {
             ++checked;
             const double got = fc_coordinate(a, s), want = fc_coordinate_extended(size, c, s);
             ASSERT_TRUE(same_bits(got, want)) << size << " " << c << " " << s << ": " << got << " " << want;
+            ASSERT_TRUE(same_bits(fc_coordinate_wide(a, s), want)) << size << " " << c << " " << s;
           };
           for (uint32_t s : {0u, 1u, 0x80000000u, 0xFFFFFFFFu}) check(s);
           for (int32_t i = 0; i < 3000; ++i) check(xorshift(x));
@@ -67,6 +69,8 @@ TEST(FieldCoords, WholeNumberFormEqualsTheExtendedOneDownTheTree) {
     }
   }
   EXPECT_GT(exact_cubes, 900);  // the whole-number form is the common one
+  EXPECT_GT(cubes64, 300);                  // in 64 bits: the shallow cubes
+  EXPECT_GT(exact_cubes - cubes64, 100);    // in 128 bits: the deep cubes of the wide galaxies
   EXPECT_GT(checked, 3000000);
   EXPECT_GT(near_whole, 1000);
 }
