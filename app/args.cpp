@@ -32,6 +32,23 @@ std::string join_or(const std::vector<std::string>& names) {
   return s;
 }
 
+// "one of: A, B, ..." in lines of at most 60 characters, for a help text.
+std::string one_of_lines(const std::vector<std::string>& names) {
+  std::string s = "one of:";
+  size_t line = s.size();
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string item = names[i] + (i + 1 < names.size() ? "," : "");
+    if (line + 1 + item.size() > 60) {
+      s += "\n" + item;
+      line = item.size();
+    } else {
+      s += " " + item;
+      line += 1 + item.size();
+    }
+  }
+  return s;
+}
+
 std::string ascii_lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -258,8 +275,11 @@ CLI::Option* args_add_checked(CLI::App* app, const std::string& name, std::funct
                               const std::string& help) {
   std::string choices;
   for (const std::string& n : names) choices += (choices.empty() ? "" : "|") + n;
-  return app->add_option(name, help)
-      ->type_name(names.empty() || names.size() > 4 ? "NAME" : choices)
+  // A few names stand for the value in the help; a longer list follows the
+  // description (where the shell's completion reads it too).
+  const bool listed = names.size() > 4;
+  return app->add_option(name, listed ? help + "\n" + one_of_lines(names) : help)
+      ->type_name(names.empty() || listed ? "NAME" : choices)
       ->check(check(
           [=](const std::string& text) {
             return accept(text) ? "" : "needs " + want + ", not " + in_quotes(text) + did_you_mean(text, names);

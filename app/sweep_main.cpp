@@ -212,6 +212,7 @@ int sweep_main(int argc, char** argv) {
 
   sweep_args a;
   CLI::App app{"kesh-sweep: a region's catalogue over MPI ranks, one shard per work unit"};
+  app.name("kesh-sweep");  // the usage line names the program, not the path it was started by
   app.add_option("NODE", a.node, "Packed node path of the region")->required();
   args_add_whole(&app, "--depth", &a.depth, 0, cat_max_depth, "", "Levels below the node (default 0)")->type_name("D");
   app.add_option("--out", a.dir, "Directory of the shards and the manifest")->type_name("DIR")->required();

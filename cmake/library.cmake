@@ -24,11 +24,12 @@ add_library(kesh::kesh ALIAS kesh_shared)
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+# COMPONENT: the Debian package each file goes into (cmake/package.cmake).
 install(TARGETS kesh_shared EXPORT keshTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libkesh0 NAMELINK_COMPONENT libkesh-dev
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES include/kesh/kesh.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kesh)
-install(EXPORT keshTargets NAMESPACE kesh:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kesh)
+install(FILES include/kesh/kesh.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kesh COMPONENT libkesh-dev)
+install(EXPORT keshTargets NAMESPACE kesh:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kesh COMPONENT libkesh-dev)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/keshConfig.cmake.in
   "@PACKAGE_INIT@\ninclude(\"\${CMAKE_CURRENT_LIST_DIR}/keshTargets.cmake\")\n")
 configure_package_config_file(${CMAKE_CURRENT_BINARY_DIR}/keshConfig.cmake.in
@@ -36,11 +37,11 @@ configure_package_config_file(${CMAKE_CURRENT_BINARY_DIR}/keshConfig.cmake.in
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/keshConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/keshConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/keshConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kesh)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kesh COMPONENT libkesh-dev)
 # Relocatable: the prefix is found from where the file lies.
 file(RELATIVE_PATH KESH_PC_UP /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 configure_file(cmake/kesh.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kesh.pc @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kesh.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kesh.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT libkesh-dev)
 
 # Python: Debian's interpreter (/usr/bin/python3), which has pybind11, pandas
 # and pytest, unless Python3_EXECUTABLE names another.
@@ -70,8 +71,9 @@ if(Python3_FOUND AND pybind11_FOUND)
     "import os, sysconfig; print(os.path.relpath(sysconfig.get_path('platlib', 'posix_prefix', vars={'platbase': '/p', 'base': '/p'}), '/p'))"
     OUTPUT_VARIABLE _site OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(KESH_PYTHON_INSTALL_DIR ${_site} CACHE STRING "Where the kesh module goes under the prefix")
-  install(TARGETS kesh_python LIBRARY DESTINATION ${KESH_PYTHON_INSTALL_DIR}/kesh)
-  install(FILES ${py_files} DESTINATION ${KESH_PYTHON_INSTALL_DIR}/kesh)
+  # (the Debian package puts it where Debian's Python looks: cmake/package.cmake)
+  install(TARGETS kesh_python LIBRARY DESTINATION ${KESH_PYTHON_INSTALL_DIR}/kesh COMPONENT python)
+  install(FILES ${py_files} DESTINATION ${KESH_PYTHON_INSTALL_DIR}/kesh COMPONENT python)
   message(STATUS "Python module kesh: ${Python3_EXECUTABLE}, installs into <prefix>/${KESH_PYTHON_INSTALL_DIR}")
 else()
   message(STATUS "Python module kesh not built: needs python3-dev and pybind11-dev")

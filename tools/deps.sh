@@ -16,8 +16,9 @@ tests=(googletest libgtest-dev libbenchmark-dev
   python3-dev pybind11-dev python3-pandas python3-pytest)
 build+=(libjs-leaflet)                                   # the explorer's map, compiled in
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
-tests+=(systemd)                                         # the server's unit file, verified
 tests+=(nginx python3-prometheus-client)                 # the server behind a proxy, its metrics parsed
+build+=(help2man)                                        # the manual pages, from --help
+tests+=(systemd lintian file man-db bash-completion)     # the Debian packages' test
 case "${1:-}" in
   "") want=("${build[@]}") ;;
   --test) want=("${build[@]}" "${tests[@]}") ;;
