@@ -54,6 +54,8 @@ catalogue B0 --depth 1|1 10 11 12
 near 2Abcqc3BOx42 --type Gas|Gas\ Giant
 near 2Abcqc3BOx42 --type Nic|Nickel-Iron
 near 2Abcqc3BOx42 --star |A B F G K M O
+serve --log-format |common json
+serve --log $work/pictures|$work/pictures.txt
 render 2Abcqc3BOx42 --out $work/pic|$work/picture.png $work/pictures.txt
 merge $work/sh|$work/shards
 system 2Abcqc3BOx4|2Abcqc3BOx4 2Abcqc3BOx40 2Abcqc3BOx41 2Abcqc3BOx42 2Abcqc3BOx43 2Abcqc3BOx44 2Abcqc3BOx45 2Abcqc3BOx46 2Abcqc3BOx47 2Abcqc3BOx48 2Abcqc3BOx49
