@@ -15,6 +15,27 @@ if(TARGET kesh-sweep)  # its own package: it brings in MPI
   list(APPEND KESH_DOC_PACKAGES kesh-sweep)
 endif()
 
+# The programs, each into its package. A statically linked kesh-cli would
+# carry its own zlib, libpng, SQLite and OpenSSL, which Debian's security
+# updates never reach: the package gets kesh-cli linked to the system's
+# (kesh-cli-deb, built beside the other), a prefix install the static one.
+get_target_property(_cli_link kesh-cli LINK_OPTIONS)
+if(_cli_link MATCHES "-static")
+  add_executable(kesh-cli-deb ${CMAKE_CURRENT_SOURCE_DIR}/app/cli_main.cpp)
+  target_link_libraries(kesh-cli-deb PRIVATE kesh_cli_cmds CLI11::CLI11)
+  set_target_properties(kesh-cli-deb PROPERTIES OUTPUT_NAME kesh-cli RUNTIME_OUTPUT_DIRECTORY ${KESH_DEB_DIR}/bin)
+  install(TARGETS kesh-cli-deb RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT kesh EXCLUDE_FROM_ALL)
+endif()
+foreach(program ${KESH_PROGRAMS})
+  set(_package kesh)
+  if(program STREQUAL kesh-sweep)
+    set(_package kesh-sweep)
+  elseif(program STREQUAL kesh-cli AND TARGET kesh-cli-deb)
+    set(_package kesh-cli-static)  # never packaged
+  endif()
+  install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${_package})
+endforeach()
+
 # Manual pages, made by help2man from the programs' own --help
 # (deploy/make_manpages.sh) with every program, so they say what it says.
 find_program(KESH_HELP2MAN help2man)

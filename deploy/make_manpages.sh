@@ -45,6 +45,7 @@ printf '[SEE ALSO]\n.BR kesh\\-cli (1)\n' >"$work/see-cmd.h2m"
 
 page kesh "$(summary "$build/kesh")" "'$build/kesh' \"\$@\""
 page kesh-imgcat "$(summary "$build/kesh-imgcat")" "'$build/kesh-imgcat' \"\$@\""
+page kesh-serve "$(summary "$build/kesh-serve" | head -1 | sed 's/;$//')" "'$build/kesh-serve' \"\$@\""
 if [ -x "$build/kesh-sweep" ]; then
   page kesh-sweep "$(summary "$build/kesh-sweep")" "'$build/kesh-sweep' \"\$@\""
 fi

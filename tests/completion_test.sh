@@ -16,7 +16,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   source /usr/share/bash-completion/bash_completion
 fi
 source "$src/deploy/kesh.bash-completion"
-for program in kesh kesh-cli kesh-imgcat kesh-sweep; do
+for program in kesh kesh-cli kesh-imgcat kesh-serve kesh-sweep; do
   [ "$(complete -p "$program")" = "complete -F _kesh_complete $program" ] || fail "complete -p $program"
 done
 

@@ -73,7 +73,7 @@ cd "$work"
 [ "$(env -i PATH=/usr/bin:/bin kesh-cli --version)" = "kesh-cli $version" ] || fail "kesh-cli --version"
 env -i PATH=/usr/bin:/bin kesh-cli system 2Abcqc3BOx42 | cmp -s - <("$build/kesh-cli" system 2Abcqc3BOx42) ||
   fail "the installed kesh-cli answers otherwise than the build's"
-for page in kesh kesh-cli kesh-cli-system kesh-cli-serve kesh-imgcat; do
+for page in kesh kesh-cli kesh-cli-system kesh-cli-serve kesh-serve kesh-imgcat; do
   case $(man -w "$page" 2>&1) in
     /usr/share/man/man1/"$page".1.gz) ;;
     *) fail "man -w $page: $(man -w "$page" 2>&1)" ;;
@@ -102,7 +102,7 @@ systemd-analyze verify "$unit" >verify.txt 2>&1 || { cat verify.txt; fail "syste
 ! ls /etc/systemd/system/*.wants/kesh-serve.service >/dev/null 2>&1 || fail "the unit was enabled"
 
 # The completion loads as bash-completion loads it, by the command's name.
-for program in kesh kesh-cli kesh-imgcat; do
+for program in kesh kesh-cli kesh-imgcat kesh-serve; do
   line=$(bash -c "source /usr/share/bash-completion/bash_completion; __load_completion $program; complete -p $program") ||
     fail "no completion for $program"
   [ "$line" = "complete -F _kesh_complete $program" ] || fail "completion of $program: $line"
