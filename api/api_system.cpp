@@ -45,6 +45,7 @@ kesh_star make_star(kesh_system* s, const star_record& st, int32_t i) {
   k.zmid_m = k.zmid * tenth;
   k.zout_m = k.zout * tenth;
   k.sep_m = k.sep * tenth;
+  k.description = star_description(k.kind);
   return k;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "catalogue/json_text.h"
+#include "generation/star_names.h"
 #include "universe/records.h"
 
 double short_float(float v) {
@@ -75,7 +76,12 @@ void star_write(jt_writer& w, const star_record& s, bool with_orbits) {
   jt_wnum(w, s.lifecls);
   jt_lit(w, ",\"kind\":");
   int_array(w, s.kind, 1, n);
-  jt_lit(w, ",\"digit\":");
+  jt_lit(w, ",\"description\":[");
+  for (int32_t i = 1; i <= n; ++i) {
+    if (i > 1) jt_ch(w, ',');
+    jt_wstr(w, star_description(s.kind[i]));
+  }
+  jt_lit(w, "],\"digit\":");
   int_array(w, s.digit, 1, n);
   jt_lit(w, ",\"mass\":");
   float_array(w, s.mass, 1, n);

@@ -26,8 +26,8 @@ cli_json cli_json_float(float v);
 cli_json cli_json_given(double v);
 // Three 64-bit reals [x, y, z].
 cli_json cli_json_vec(const vectyp& v);
-// The star record object: nstars, lifecls, the per-star arrays kind, digit,
-// mass, lum, efflum, zin, zmid, zout (nstars entries each), sep (positions
+// The star record object: nstars, lifecls, the per-star arrays kind,
+// description (what the kind is: "main sequence", "white dwarf"), digit, mass, lum, efflum, zin, zmid, zout (nstars entries each), sep (positions
 // 2 .. nstars); with_orbits adds npln and orbit (per star its first npln rows).
 // Appended to `out` as text, or as the library's object.
 void star_json_write(std::string& out, const star_record& s, bool with_orbits);

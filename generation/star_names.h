@@ -34,6 +34,42 @@ inline constexpr rarr<const char*, 1, 22> kind_names = {{
     "Space Rift",                      // 22
 }};
 
+// What a star of each kind is, read from the kind's mass and luminosity
+// (docs/codes.md has the table): a luminosity class for the kinds with a
+// spectral letter (luminosity below 100 the Sun's: main sequence, 100 ..
+// 10000: giant, 10000 .. 100000: supergiant, more: hypergiant, by the
+// kind's faintest star; 0.8 solar masses at 0.001 the Sun's light: white
+// dwarf), the others by name; "" for 14, 20 and 21, which no star is.
+inline constexpr rarr<const char*, 1, 22> kind_descriptions = {{
+    "giant",          // 1 A: 11.3 .. 14 solar masses, 760 .. 2200 L
+    "giant",          // 2 M: 6.3 .. 9.09, 470 .. 668
+    "main sequence",  // 3 F
+    "main sequence",  // 4 F
+    "main sequence",  // 5 G
+    "main sequence",  // 6 K
+    "main sequence",  // 7 M
+    "main sequence",  // 8 M
+    "white dwarf",    // 9 F: 0.8, 0.001
+    "supergiant",     // 10 M: 16 .. 25, 46000 .. 52750
+    "supergiant",     // 11 B: 14.7 .. 30, 18800 .. 170000
+    "hypergiant",     // 12 M: 20 .. 29, 117000 .. 138600
+    "hypergiant",     // 13 O: 30 .. 57, 200000 .. 470000
+    "",               // 14
+    "nebula",         // 15
+    "pulsar",         // 16
+    "black hole",     // 17
+    "quasar",         // 18
+    "ion storms",     // 19
+    "",               // 20
+    "",               // 21
+    "space rift",     // 22
+}};
+
+// The description of a star kind; "" for a kind out of range.
+inline const char* star_description(int32_t kind) {
+  return kind >= kind_descriptions.lo && kind <= kind_descriptions.hi ? kind_descriptions[kind] : "";
+}
+
 // World types 1 .. 23 (`world_record.typ`).
 inline constexpr rarr<const char*, 1, 23> type_names = {{
     "Ice Ball",       // 1
@@ -170,4 +206,12 @@ inline std::string star_class_text(const star_record& st, int32_t s) {
   if (k < kind_names.lo || k > kind_names.hi) return std::string();
   if (k <= 13) return std::string(kind_names[k]) + std::to_string(st.digit[s]);
   return kind_names[k];
+}
+
+// The class with the description, as a person reads it: "M6 main sequence",
+// "F0 white dwarf", and the kinds without a letter by name alone ("Black hole").
+inline std::string star_described_text(const star_record& st, int32_t s) {
+  const std::string cls = star_class_text(st, s);
+  if (st.kind[s] > 13 || cls.empty()) return cls;
+  return cls + " " + star_description(st.kind[s]);
 }

@@ -25,8 +25,11 @@ TEST_F(library_universe, SystemHoldsItsWorldsInJsonOrder) {
   int32_t np = 0, nm = 0, ns = 0;
   const kesh_world* p = kesh_system_planets(s, &np);
   const kesh_world* m = kesh_system_moons(s, &nm);
-  kesh_system_stars(s, &ns);
+  const kesh_star* st = kesh_system_stars(s, &ns);
   EXPECT_EQ(ns, in->nstars);
+  ASSERT_EQ(ns, 2);
+  EXPECT_STREQ(st[1].class_name, "F0");
+  EXPECT_STREQ(st[1].description, "white dwarf");
   EXPECT_EQ(np + nm, in->pmcnt);
   ASSERT_EQ(np, 2);
   EXPECT_STREQ(p[0].display_name, "Una");

@@ -30,8 +30,10 @@ void compare(const json& got, const json& want, const std::string& path, bool as
       compare(got[it.key()], it.value(), path + "." + it.key(), float_fields.count(it.key()) > 0,
               diffs);
     }
+    // The stars' descriptions are kesh's, for readers; nothing else may be added.
     for (auto it = got.begin(); it != got.end(); ++it)
-      if (!want.contains(it.key())) diffs.push_back(path + "." + it.key() + ": not expected");
+      if (!want.contains(it.key()) && it.key() != "description")
+        diffs.push_back(path + "." + it.key() + ": not expected");
   } else if (want.is_array()) {
     if (!got.is_array() || got.size() != want.size())
       return diffs.push_back(path + ": array of another length");

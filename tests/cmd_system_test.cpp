@@ -38,10 +38,10 @@ void compare(const json& want, const json& got, const std::string& path, const s
       if (!got.contains(it.key())) diffs.push_back(base + "." + it.key() + ": missing");
       else compare(it.value(), got[it.key()], base + "." + it.key(), it.key(), diffs);
     }
-    // Fields kesh adds to the reference set for readers (display_name) are
-    // allowed; any other extra field is a difference.
+    // Fields kesh adds to the reference set for readers (display_name,
+    // description) are allowed; any other extra field is a difference.
     for (auto it = got.begin(); it != got.end(); ++it)
-      if (!want.contains(it.key()) && it.key() != "display_name")
+      if (!want.contains(it.key()) && it.key() != "display_name" && it.key() != "description")
         diffs.push_back(base + "." + it.key() + ": extra");
     return;
   }
@@ -127,6 +127,10 @@ TEST(CliSystem, DisplayNameBesideTheGeneratedOne) {
   EXPECT_EQ(sys["planets"][1]["display_name"], "Dua");
   EXPECT_EQ(sys["planets"][1]["moons"][10]["name"], "2Abcqc3BOx42 2-11");
   EXPECT_EQ(sys["planets"][1]["moons"][10]["display_name"], "Dua 10");
+  // Each star described beside its kind, kind and digit as they were.
+  EXPECT_EQ(sys["star"]["kind"], json::array({7, 9}));
+  EXPECT_EQ(sys["star"]["description"], json::array({"main sequence", "white dwarf"}));
+  EXPECT_EQ(sys["star"]["digit"], json::array({6, 0}));
   (void)belts;
 }
 
@@ -136,6 +140,9 @@ TEST(CliSystem, TextSummaryNamesEveryBodyWithUnits) {
   const std::string text = out.str();
   EXPECT_NE(text.find("Una (generated 2Abcqc3BOx42 1)"), std::string::npos) << text;
   EXPECT_NE(text.find("Dua 10 (generated 2Abcqc3BOx42 2-11)"), std::string::npos) << text;
+  // The companion is kind 9: letter F kept, said to be a white dwarf.
+  EXPECT_NE(text.find("Star 1: M6 main sequence (kind 7)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Star 2: F0 white dwarf (kind 9)"), std::string::npos) << text;
   for (const char* unit : {" km,", " Earth masses", " g,", " km/s", " atm ", " \u00B0C", " h,", " AU",
                            " solar masses", " thousand km"})
     EXPECT_NE(text.find(unit), std::string::npos) << unit;

@@ -37,15 +37,15 @@ std::string vec_text(const vectyp& v) {
 
 // A heading that says what the node is, then a table: one row a system
 // under named columns (positions in galaxy units, each star as its spectral
-// letter and subclass digit with its kind number).
+// letter and subclass digit described, with its kind number).
 void write_text(std::ostream& out, const qtrnode& node) {
   out << "Node " << node.name << ": level " << node.lv << ", seed " << node.seed << ", centre "
       << vec_text(node.centre) << " galaxy units, edge " << real_text(node.size) << " galaxy units ("
       << real_text(node.size / 500) << " light years), " << node.syscnt << " systems, "
       << node.inhcnt << " of them inherited from the parent node\n";
-  char line[200];
+  char line[256];
   std::snprintf(line, sizeof line, "%5s  %-16s %-9s %12s %14s %14s %14s  %s\n", "index", "system",
-                "listed", "id", "x", "y", "z", "stars (class and kind)");
+                "listed", "id", "x", "y", "z", "stars (class, description and kind)");
   out << line;
   for (int32_t i = 0; i < node.syscnt; ++i) {
     const sysent& e = node.sys[i];
@@ -53,7 +53,7 @@ void write_text(std::ostream& out, const qtrnode& node) {
     std::string stars;
     for (int32_t k = 1; k <= st.nstars && k <= 3; ++k) {
       if (k > 1) stars += ", ";
-      stars += star_class_text(st, k);
+      stars += star_described_text(st, k);
       stars += " (" + std::to_string(st.kind[k]) + ")";
     }
     std::snprintf(line, sizeof line, "%5d  %-16s %-9s %12d %14.0f %14.0f %14.0f  %s\n", i,

@@ -47,7 +47,7 @@ void write_text(std::ostream& out, const sysrec& sys, const std::vector<sys_worl
   std::snprintf(pos, sizeof pos, "%.17g, %.17g, %.17g", sys.pos.x, sys.pos.y, sys.pos.z);
   out << "Position: " << pos << " galaxy units (500 to the light year)\n";
   for (int32_t i = 1; i <= st.nstars && i <= 3; ++i) {
-    out << "Star " << i << ": " << star_class_text(st, i) << " (kind "
+    out << "Star " << i << ": " << star_described_text(st, i) << " (kind "
         << int32_t(st.kind[i]) << "), mass " << st.mass[i] << " solar masses, luminosity "
         << st.lum[i] << " solar (effective " << st.efflum[i] << "), temperate zone "
         << st.zin[i] / 10.0 << " .. " << st.zout[i] / 10.0 << " AU";

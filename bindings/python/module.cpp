@@ -366,6 +366,7 @@ PYBIND11_MODULE(_kesh, m) {
       STAR("kind", s.kind, "star kind 1 .. 22")
       STAR("kind_name", std::string(s.kind_name), "the kind's name: 'G', 'M', 'Pulsar', ...")
       STAR("digit", s.digit, "spectral subclass 0 .. 9")
+      STAR("description", std::string(s.description), "what the star is: 'main sequence', 'white dwarf', 'giant', 'black hole', ...")
       STAR("class_name", std::string(s.class_name), "'G2' for spectral kinds, else the kind's name")
       STAR("type_name", std::string(s.class_name), "the same as class_name")
       STAR("mass", s.mass, "solar masses")

@@ -104,6 +104,7 @@ typedef struct kesh_star {
   int32_t npln;           /* planets and belts round it */
   double mass_kg, lum_w;
   double zin_m, zmid_m, zout_m, sep_m;
+  const char* description; /* "main sequence", "white dwarf", "giant", "black hole", ... */
 } kesh_star;
 
 typedef enum kesh_world_kind { KESH_PLANET = 0, KESH_BELT = 1, KESH_MOON = 2 } kesh_world_kind;

@@ -16,6 +16,7 @@ class Star:
     kind: int
     kind_name: str
     digit: int
+    description: str
     class_name: str
     type_name: str
     mass: float
