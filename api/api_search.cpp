@@ -8,6 +8,8 @@
 #include "galaxy/lookup.h"
 #include "galaxy/sector.h"
 #include "search/near.h"
+#include "search/nearest.h"
+#include "search/star_match.h"
 #include "search/route.h"
 
 namespace {
@@ -35,6 +37,45 @@ bool filter_from(const kesh_filter* f, world_filter* w, std::string* why) {
   return true;
 }
 
+// The answer's items copied into a list the caller owns.
+kesh_near_list* near_list_of(const std::vector<near_item>& items) {
+  auto l = std::make_unique<kesh_near_list>();
+  for (const near_item& it : items) {
+    kesh_near_item k{};
+    k.code = l->texts.emplace_back(it.code).c_str();
+    k.dist_ly = it.dist;
+    k.pos[0] = it.pos.x, k.pos[1] = it.pos.y, k.pos[2] = it.pos.z;
+    k.nstars = it.nstars;
+    k.primary = it.primary;
+    std::vector<const char*>& names = l->worlds.emplace_back();
+    for (const std::string& w : it.worlds) names.push_back(l->texts.emplace_back(w).c_str());
+    k.nworlds = static_cast<int32_t>(names.size());
+    k.worlds = names.data();
+    l->items.push_back(k);
+  }
+  return l.release();
+}
+
+// The conditions of a nearest query as the search's filter, or why not.
+bool query_from(const kesh_nearest_query& q, world_filter* w, std::string* why) {
+  if (!filter_from(&q.worlds, w, why)) return false;
+  star_match& m = w->system;
+  if (q.kind && !(m.description = star_description_named(q.kind))) {
+    *why = "the kind must be a star description such as \"black hole\", \"white dwarf\", \"giant\"";
+    return false;
+  }
+  if (q.star_class && !star_class_parse(q.star_class, &m.letter, &m.digit)) {
+    *why = "the star class must be one of O B A F G K M, alone or with a subclass digit (\"G\", \"g2\")";
+    return false;
+  }
+  if (q.stars < 0 || q.stars > 3) {
+    *why = "the number of stars must be 1 .. 3 (0: any)";
+    return false;
+  }
+  m.stars = q.stars;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,7 +91,6 @@ kesh_status kesh_near(kesh_universe* u, const char* code, double radius_ly, cons
   std::string why;
   if (!filter_from(filter, &wf, &why)) return api_fail(KESH_BAD_ARGUMENT, why);
   return api_guard([&] {
-    auto l = std::make_unique<kesh_near_list>();
     std::vector<near_item> items;
     {
       std::lock_guard<std::mutex> held(u->lock);
@@ -58,20 +98,35 @@ kesh_status kesh_near(kesh_universe* u, const char* code, double radius_ly, cons
       if (!from) return api_no_system(code);
       items = near_search(u->univ.curgal, from, radius_ly, wf, limit);
     }
-    for (const near_item& it : items) {
-      kesh_near_item k{};
-      k.code = l->texts.emplace_back(it.code).c_str();
-      k.dist_ly = it.dist;
-      k.pos[0] = it.pos.x, k.pos[1] = it.pos.y, k.pos[2] = it.pos.z;
-      k.nstars = it.nstars;
-      k.primary = it.primary;
-      std::vector<const char*>& names = l->worlds.emplace_back();
-      for (const std::string& w : it.worlds) names.push_back(l->texts.emplace_back(w).c_str());
-      k.nworlds = static_cast<int32_t>(names.size());
-      k.worlds = names.data();
-      l->items.push_back(k);
+    *out = near_list_of(items);
+    return KESH_OK;
+  });
+}
+
+kesh_status kesh_nearest(kesh_universe* u, const char* code, const kesh_nearest_query* q,
+                         kesh_near_list** out, double* radius_ly) {
+  if (kesh_status st = need_all({{u, "universe"}, {code, "code"}, {q, "query"}, {out, "out"}}); st != KESH_OK)
+    return st;
+  *out = nullptr;
+  if (radius_ly) *radius_ly = 0;
+  const int64_t count = q->count == 0 ? 1 : q->count;
+  const double bound = q->bound_ly == 0 ? nearest_default_bound : q->bound_ly;
+  if (count < 1 || count > nearest_max_count) return api_fail(KESH_BAD_ARGUMENT, "the count must be 1 .. 1000 (0: 1)");
+  if (!nearest_bound_ok(bound))
+    return api_fail(KESH_BAD_ARGUMENT, "the bound must be a number of light years in (0, 1000] (0: 50)");
+  world_filter wf;
+  std::string why;
+  if (!query_from(*q, &wf, &why)) return api_fail(KESH_BAD_ARGUMENT, why);
+  return api_guard([&] {
+    nearest_answer a;
+    {
+      std::lock_guard<std::mutex> held(u->lock);
+      sysrec* from = api_find(u, code);
+      if (!from) return api_no_system(code);
+      a = nearest_search(u->univ.curgal, from, wf, count, bound);
     }
-    *out = l.release();
+    *out = near_list_of(a.items);
+    if (radius_ly) *radius_ly = a.radius;
     return KESH_OK;
   });
 }

@@ -23,6 +23,8 @@
 #include "maps/map_canvas.h"
 #include "maps/map_near.h"
 #include "search/near.h"
+#include "search/nearest.h"
+#include "search/star_match.h"
 #include "search/route.h"
 #include "search/worlds.h"
 #include "serve/serve_options.h"
@@ -42,6 +44,7 @@ struct cli_line {
   bool generated = false;  // bodies
   std::optional<double> time;
   cli_near_args near;
+  cli_nearest_args nearest;
   cli_route_args route;
   cli_render_args render;
   cli_catalogue_args cat;
@@ -123,10 +126,50 @@ cli_command add_sector(CLI::App& app, cli_line& l) {
           }};
 }
 
+// The conditions on a system's worlds that near and nearest share.
+void add_world_conditions(CLI::App* sub, world_filter* f) {
+  sub->add_flag("--habitable", f->habitable, "Worlds of the habitable types");
+  sub->add_flag("--life", f->life, "Worlds with life");
+  std::vector<std::string> types;
+  for (int32_t t = type_names.lo; t <= type_names.hi; ++t) types.push_back(type_names[t]);
+  args_add_checked(
+      sub, "--type", [](const std::string& text) { return world_type_named(text) != 0; },
+      "a world type name (such as Terran, Ocean, Gas Giant)", types, "Worlds of this type")
+      ->each([f](const std::string& text) { f->typ = world_type_named(text); });
+}
+
+// The conditions on a system's stars that near and nearest share.
+void add_star_conditions(CLI::App* sub, star_match* m) {
+  std::vector<std::string> names;
+  int32_t n = 0;
+  const char* const* list = star_description_list(&n);
+  for (int32_t i = 0; i < n; ++i) names.push_back(list[i]);
+  args_add_checked(
+      sub, "--kind", [](const std::string& text) { return star_description_named(text) != nullptr; },
+      "a star description (such as \"black hole\", \"white dwarf\", giant)", names,
+      "A star described so (docs/codes.md)")
+      ->type_name("NAME")
+      ->each([m](const std::string& text) { m->description = star_description_named(text); });
+  args_add_checked(
+      sub, "--class", [](const std::string& text) { char c; int32_t d; return star_class_parse(text, &c, &d); },
+      "a spectral letter O, B, A, F, G, K or M with an optional digit", {}, "A star of this class")
+      ->type_name("LETTER")
+      ->each([m](const std::string& text) { star_class_parse(text, &m->letter, &m->digit); });
+  args_add_whole(sub, "--stars", &m->stars, 1, 3, "", "Systems of exactly N stars");
+}
+
+constexpr const char* star_conditions_help =
+    "  --kind NAME  a star described so: \"main sequence\", giant, supergiant, hypergiant,\n"
+    "               \"white dwarf\", nebula, pulsar, \"black hole\", quasar, \"ion storms\",\n"
+    "               \"space rift\" (case ignored)\n"
+    "  --class CLASS a star of spectral letter O B A F G K M, with subclass digit when\n"
+    "               given; with --kind, one star both\n"
+    "  --stars N    exactly N stars (1 to 3)";
+
 cli_command add_near(CLI::App& app, cli_line& l) {
   auto* sub = app.add_subcommand(
       "near",
-      "Every system within a radius, nearest first (ties by code)\n"
+      std::string("Every system within a radius, nearest first (ties by code)\n"
       "Filters keep the systems that have a world (planet, belt, moon or ring)\n"
       "passing every filter given, and list those worlds by display name:\n"
       "  --habitable  type Arid, Steppe, Terran, Jungle, Ocean, Glacier or Tundra\n"
@@ -134,31 +177,55 @@ cli_command add_near(CLI::App& app, cli_line& l) {
       "  --type NAME  world type NAME, case ignored (\"Gas Giant\", \"ocean\", \"Stony\")\n"
       "  --star CLASS the star the world goes round is of spectral letter O B A F G K M,\n"
       "               with subclass digit when given (\"G\", \"K5\"); only F, G, K and M\n"
-      "               stars have worlds");
+      "               stars have worlds\n"
+      "and the systems whose stars pass every condition given:\n") + star_conditions_help);
   cli_near_args* a = &l.near;
   sub->add_option("CODE", a->code, "System code")->required();
   add_strict(sub, l);
   args_add_real(sub, "--radius", &a->radius, {0, near_max_radius, false}, "light years",
                 "Light years (default 10)")
       ->type_name("LY");
-  sub->add_flag("--habitable", a->filter.habitable, "Worlds of the habitable types");
-  sub->add_flag("--life", a->filter.life, "Worlds with life");
-  std::vector<std::string> types;
-  for (int32_t t = type_names.lo; t <= type_names.hi; ++t) types.push_back(type_names[t]);
-  args_add_checked(
-      sub, "--type", [](const std::string& text) { return world_type_named(text) != 0; },
-      "a world type name (such as Terran, Ocean, Gas Giant)", types, "Worlds of this type")
-      ->each([a](const std::string& text) { a->filter.typ = world_type_named(text); });
+  add_world_conditions(sub, &a->filter);
   args_add_checked(
       sub, "--star", [](const std::string& text) { char c; int32_t d; return star_class_parse(text, &c, &d); },
       "a spectral letter O, B, A, F, G, K or M with an optional digit", {}, "Worlds of a star of this class")
       ->type_name("CLASS")
       ->each([a](const std::string& text) { star_class_parse(text, &a->filter.star_letter, &a->filter.star_digit); });
+  add_star_conditions(sub, &a->filter.system);
   args_add_whole(sub, "--limit", &a->limit, 1, near_max_limit, "", "Only the first N systems");
   sub->add_flag("--json", l.json, "Write JSON");
   return {sub, [](cli_line& l, const CLI::App&) {
             l.near.json = l.json;
             return cli_near(std::cout, std::cerr, l.near);
+          }};
+}
+
+cli_command add_nearest(CLI::App& app, cli_line& l) {
+  auto* sub = app.add_subcommand(
+      "nearest",
+      std::string("The nearest systems (--count, default 1) that pass every condition given,\n"
+      "nearest first (ties by code), searched in spheres each twice as wide as the one\n"
+      "before (the first 5 to 10 light years) up to --bound (default 50, at most 1000);\n"
+      "memory stays that of one path down the sector tree. The radius it reports is\n"
+      "the last system's distance (or the bound when fewer were found): near over that\n"
+      "radius with the same conditions gives the same systems in the same order.\n"
+      "None within the bound: exit 1.\n"
+      "  --habitable  a world of type Arid, Steppe, Terran, Jungle, Ocean, Glacier or Tundra\n"
+      "  --life       a world with life\n"
+      "  --type NAME  a world of type NAME; with the two above, one world all\n") + star_conditions_help);
+  cli_nearest_args* a = &l.nearest;
+  add_code(sub, l);
+  add_world_conditions(sub, &a->filter);
+  add_star_conditions(sub, &a->filter.system);
+  args_add_whole(sub, "--count", &a->count, 1, nearest_max_count, "", "The nearest N systems (default 1)");
+  args_add_real(sub, "--bound", &a->bound, {0, near_max_radius, false}, "light years",
+                "Search no farther, light years (default 50)")
+      ->type_name("LY");
+  sub->add_flag("--json", l.json, "Write JSON, as near --json over the radius found");
+  return {sub, [](cli_line& l, const CLI::App&) {
+            l.nearest.code = l.code;
+            l.nearest.json = l.json;
+            return cli_nearest(std::cout, std::cerr, l.nearest);
           }};
 }
 
@@ -350,7 +417,7 @@ int run(int argc, char** argv) {
   line.argc = argc;
   line.argv = argv;
   const cli_command commands[] = {
-      add_report(app, line),  add_sector(app, line),    add_near(app, line),   add_route(app, line),
+      add_report(app, line),  add_sector(app, line),    add_near(app, line),   add_nearest(app, line), add_route(app, line),
       add_system(app, line),  add_bodies(app, line),    add_objects(app, line), add_render(app, line),
       add_catalogue(app, line), add_help(app, line),    add_map(app, line),    add_merge(app, line),
       add_serve(app, line),

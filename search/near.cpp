@@ -59,7 +59,7 @@ void keep(near_scan& s, near_item&& it) {
 
 double visit(void* ctx, sysrec* sys, double dist) {
   near_scan& s = *static_cast<near_scan*>(ctx);
-  if (sys != s.from && wanted(s, dist, sys->name)) {
+  if (sys != s.from && star_match_passes(s.filter->system, sys->star) && wanted(s, dist, sys->name)) {
     near_item it = near_describe(*sys, dist);
     bool pass = true;
     if (s.filtered || s.habitable) {

@@ -23,7 +23,8 @@ near_item near_describe(const sysrec& sys, double dist);
 
 // Every system of the galaxy within `radius` light years of `from`, itself
 // excluded, each once; nearest first, ties by code (its name, byte order).
-// With a filter set, only systems with a passing world, each system locked
+// Only systems whose stars pass filter.system; with a world filter set, only
+// systems with a passing world, each system locked
 // and unlocked to look at its worlds; with `habitable`, every system is
 // locked to set near_item.habitable. limit > 0 keeps the first `limit`, and
 // then only those are held while the search runs. The tree is left as it was

@@ -6,21 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "search/star_match.h"
+
 struct star_record;
 struct sysrec;
 struct world_record;
 
 // The filters of a search. A world (planet, belt, moon or ring) passes when
 // it meets every filter that is set; with none set there is nothing to test.
+// `system` is tested first, on the system's stars alone; a system that fails
+// it is left out without looking at its worlds.
 struct world_filter {
   bool habitable = false;  // type Arid, Steppe, Terran, Jungle, Ocean, Glacier or Tundra
   bool life = false;       // life level 1 .. 4 (only planets carry one)
   uint8_t typ = 0;         // world type 1 .. 23; 0: any
   char star_letter = 0;    // spectral letter of the world's star; 0: any
   int32_t star_digit = -1; // its subclass 0 .. 9; -1: any
+  star_match system;       // what the system's stars must be
 };
 
-// True when at least one filter is set.
+// True when at least one filter on the worlds is set (`system` aside).
 bool world_filter_set(const world_filter& f);
 // The world type whose name is `name`, ASCII case ignored ("gas giant"); 0 for none.
 uint8_t world_type_named(const std::string& name);

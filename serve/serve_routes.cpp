@@ -20,6 +20,8 @@
 #include "maps/map_near.h"
 #include "maps/map_tile.h"
 #include "search/near.h"
+#include "search/nearest.h"
+#include "search/star_match.h"
 #include "search/route.h"
 #include "search/world_names.h"
 #include "search/worlds.h"
@@ -219,52 +221,119 @@ serve_answer sector_answer(serve_server& s, const request& req, bool children) {
 serve_answer h_sector(serve_server& s, const request& req) { return sector_answer(s, req, false); }
 serve_answer h_children(serve_server& s, const request& req) { return sector_answer(s, req, true); }
 
-serve_answer h_near(serve_server& s, const request& req) {
-  double radius = near_default_radius;
-  world_filter filter;
-  int64_t limit = 0;
-  if (const std::string* text = param(req, "radius")) {
-    const std::optional<double> v = param_finite(*text);
-    if (!v || *v <= 0) return bad("radius", "a finite number of light years above 0, at most 50");
-    if (*v > serve_max_near_radius)
-      return serve_error(sf_over_limit, "radius over the server's limit of 50 light years",
-                         "ask for 50 light years or less (kesh-cli near goes to 1000)");
-    radius = *v;
+// A radius parameter (near's radius, nearest's bound): absent, the default;
+// over the server's limit, 422 pointing to kesh-cli `command`. False with
+// the answer to give when wrong.
+bool radius_param(const request& req, const char* name, const char* command, double* radius,
+                  serve_answer* a) {
+  const std::string* text = param(req, name);
+  if (!text) return true;
+  const std::optional<double> v = param_finite(*text);
+  if (!v || *v <= 0) {
+    *a = bad(name, "a finite number of light years above 0, at most 50");
+    return false;
   }
-  for (auto [name, flag] : {std::pair{"habitable", &filter.habitable}, std::pair{"life", &filter.life}}) {
+  if (*v > serve_max_near_radius) {
+    *a = serve_error(sf_over_limit, std::string(name) + " over the server's limit of 50 light years",
+                     std::string("ask for 50 light years or less (kesh-cli ") + command + " goes to 1000)");
+    return false;
+  }
+  *radius = *v;
+  return true;
+}
+
+// A whole number from 1 to hi (near's limit, nearest's count); absent, *v
+// is kept. False with the 400 to give.
+bool count_param(const request& req, const char* name, int64_t hi, int64_t* v, serve_answer* a) {
+  const std::string* text = param(req, name);
+  if (!text) return true;
+  const std::optional<int64_t> got = param_whole(*text, 1, hi);
+  if (!got) return *a = bad(name, "a whole number from 1 to " + std::to_string(hi)), false;
+  *v = *got;
+  return true;
+}
+
+// The conditions near and nearest share: habitable, life, type on a world;
+// kind, class, stars on the system's stars. False with the 400 to give.
+bool condition_params(const request& req, world_filter* filter, serve_answer* a) {
+  for (auto [name, flag] : {std::pair{"habitable", &filter->habitable}, std::pair{"life", &filter->life}}) {
     const std::string* text = param(req, name);
     if (!text) continue;
     const std::optional<bool> v = param_switch(*text);
-    if (!v) return bad(name, "true or false");
+    if (!v) return *a = bad(name, "true or false"), false;
     *flag = *v;
   }
   if (const std::string* text = param(req, "type")) {
-    filter.typ = param_text_ok(*text) ? world_type_named(*text) : uint8_t{0};
-    if (!filter.typ) return bad("type", "a world type name such as Terran, Ocean, Gas Giant");
+    filter->typ = param_text_ok(*text) ? world_type_named(*text) : uint8_t{0};
+    if (!filter->typ) return *a = bad("type", "a world type name such as Terran, Ocean, Gas Giant"), false;
   }
-  if (const std::string* text = param(req, "star")) {
-    if (!param_text_ok(*text) || !star_class_parse(*text, &filter.star_letter, &filter.star_digit))
-      return bad("star", "a spectral letter O, B, A, F, G, K or M with an optional digit");
+  star_match& m = filter->system;
+  if (const std::string* text = param(req, "kind")) {
+    m.description = param_text_ok(*text) ? star_description_named(*text) : nullptr;
+    if (!m.description)
+      return *a = bad("kind", "a star description such as black hole, white dwarf, giant (docs/codes.md)"), false;
   }
-  if (const std::string* text = param(req, "limit")) {
-    const std::optional<int64_t> v = param_whole(*text, 1, serve_max_near_limit);
-    if (!v) return bad("limit", "a whole number from 1 to 1000000");
-    limit = *v;
+  if (const std::string* text = param(req, "class")) {
+    if (!param_text_ok(*text) || !star_class_parse(*text, &m.letter, &m.digit))
+      return *a = bad("class", "a spectral letter O, B, A, F, G, K or M with an optional digit"), false;
   }
+  if (const std::string* text = param(req, "stars")) {
+    const std::optional<int64_t> v = param_whole(*text, 1, 3);
+    if (!v) return *a = bad("stars", "a whole number from 1 to 3"), false;
+    m.stars = static_cast<int32_t>(*v);
+  }
+  return true;
+}
+
+// The answer about the system the path names, made on a worker (a slow one
+// for long work) by `make` once the system is found; 404 when none is.
+template <typename F>
+serve_answer system_answer(serve_server& s, const request& req, bool slow, F make) {
   std::string code;
   serve_answer a;
   if (!path_text(req, 1, &code, &a)) return a;
-  pool_run(s.pool, radius > serve_slow_radius, [&](serve_worker& w) {
+  pool_run(s.pool, slow, [&](serve_worker& w) {
     sysrec* from = startup_find(w.univ, code);
     if (!from) {
       a = no_system(w.univ, code);
       return;
     }
     pool_touch(w, from->node);
-    const std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit);
-    a = serve_ok(answer_near_json(*from, radius, world_filter_set(filter), items));
+    a = make(w, from);
   });
   return a;
+}
+
+serve_answer h_near(serve_server& s, const request& req) {
+  double radius = near_default_radius;
+  world_filter filter;
+  int64_t limit = 0;
+  serve_answer wrong;
+  if (!radius_param(req, "radius", "near", &radius, &wrong) || !condition_params(req, &filter, &wrong) ||
+      !count_param(req, "limit", serve_max_near_limit, &limit, &wrong))
+    return wrong;
+  if (const std::string* text = param(req, "star")) {
+    if (!param_text_ok(*text) || !star_class_parse(*text, &filter.star_letter, &filter.star_digit))
+      return bad("star", "a spectral letter O, B, A, F, G, K or M with an optional digit");
+  }
+  return system_answer(s, req, radius > serve_slow_radius, [&](serve_worker& w, sysrec* from) {
+    const std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit);
+    return serve_ok(answer_near_json(*from, radius, world_filter_set(filter), items));
+  });
+}
+
+serve_answer h_nearest(serve_server& s, const request& req) {
+  double bound = nearest_default_bound;
+  world_filter filter;
+  int64_t count = 1;
+  serve_answer wrong;
+  if (!radius_param(req, "bound", "nearest", &bound, &wrong) || !condition_params(req, &filter, &wrong) ||
+      !count_param(req, "count", nearest_max_count, &count, &wrong))
+    return wrong;
+  return system_answer(s, req, true, [&](serve_worker& w, sysrec* from) {
+    const nearest_answer n = nearest_search(w.univ.curgal, from, filter, count, bound);
+    return serve_ok(answer_near_json(*from, n.radius, world_filter_set(filter), n.items));
+  });
 }
 
 serve_answer h_route(serve_server& s, const request& req) {
@@ -483,6 +552,7 @@ void serve_routes(httplib::Server& http, serve_server& s) {
   http.Get(v1 + "sector/" + code, wrap(s, h_sector));
   http.Get(v1 + "sector/" + code + "/children", wrap(s, h_children));
   http.Get(v1 + "near/" + code, wrap(s, h_near));
+  http.Get(v1 + "nearest/" + code, wrap(s, h_nearest));
   http.Get(v1 + "route", wrap(s, h_route));
   http.Get(v1 + "lookup", wrap(s, h_lookup));
   http.Get(v1 + "map/galaxy\\.(svg|png)", wrap(s, h_map_galaxy));

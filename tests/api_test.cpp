@@ -44,6 +44,57 @@ TEST_F(library_universe, SystemHoldsItsWorldsInJsonOrder) {
   kesh_system_free(s);
 }
 
+// The nearest three systems with a habitable world are kesh_near's over the
+// radius given back; none within the bound is an empty answer at the bound.
+TEST_F(library_universe, NearestIsNearOverTheRadiusItGives) {
+  kesh_nearest_query q{};
+  q.worlds.habitable = 1;
+  q.count = 3;
+  kesh_near_list* l = nullptr;
+  double radius = 0;
+  ASSERT_EQ(kesh_nearest(u, "2Abcqc3BOx42", &q, &l, &radius), KESH_OK);
+  int64_t n = 0, m = 0;
+  const kesh_near_item* got = kesh_near_items(l, &n);
+  kesh_near_list* nl = nullptr;
+  ASSERT_EQ(kesh_near(u, "2Abcqc3BOx42", radius, &q.worlds, 0, &nl), KESH_OK);
+  const kesh_near_item* want = kesh_near_items(nl, &m);
+  ASSERT_EQ(n, 3);
+  ASSERT_EQ(m, 3);
+  for (int64_t i = 0; i < n; ++i) {
+    EXPECT_STREQ(got[i].code, want[i].code);
+    EXPECT_EQ(got[i].dist_ly, want[i].dist_ly);
+  }
+  EXPECT_EQ(radius, got[2].dist_ly);
+  kesh_near_free(l);
+  kesh_near_free(nl);
+
+  kesh_nearest_query never{};
+  never.kind = "Black hole";
+  never.stars = 2;
+  never.bound_ly = 7;
+  ASSERT_EQ(kesh_nearest(u, "2Abcqc3BOx42", &never, &l, &radius), KESH_OK);
+  kesh_near_items(l, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(radius, 7);
+  kesh_near_free(l);
+  struct { const char* kind; const char* cls; int32_t stars; int64_t count; double bound; } bad_queries[] = {
+      {"dwarf", nullptr, 0, 1, 0}, {nullptr, "Q", 0, 1, 0}, {nullptr, nullptr, 4, 1, 0},
+      {nullptr, nullptr, 0, 1001, 0}, {nullptr, nullptr, 0, 1, 1001},
+  };
+  for (const auto& b : bad_queries) {
+    kesh_nearest_query bad{};
+    bad.kind = b.kind;
+    bad.star_class = b.cls;
+    bad.stars = b.stars;
+    bad.count = b.count;
+    bad.bound_ly = b.bound;
+    l = reinterpret_cast<kesh_near_list*>(1);
+    EXPECT_EQ(kesh_nearest(u, "2Abcqc3BOx42", &bad, &l, &radius), KESH_BAD_ARGUMENT) << kesh_last_error();
+    EXPECT_EQ(l, nullptr);
+  }
+  EXPECT_EQ(kesh_nearest(u, "nothing", &q, &l, &radius), KESH_NOT_FOUND);
+}
+
 TEST_F(library_universe, FailuresGiveAStatusAndAMessage) {
   kesh_system* s = reinterpret_cast<kesh_system*>(1);
   struct {

@@ -10,6 +10,8 @@
 
 #include "catalogue/catalogue_out.h"
 #include "maps/map_near.h"
+#include "search/near_item.h"
+#include "search/nearest.h"
 #include "search/worlds.h"
 
 struct univ_rec;
@@ -77,6 +79,22 @@ struct cli_near_args {
   bool json = false;
 };
 int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args);
+// What the systems are asked to be, in words, as the headings say it: " of 3
+// stars with a black hole and a matching world"; "" with no condition.
+std::string cli_conditions_text(const world_filter& f);
+// The column names of near's text lines, and one system's line under them.
+void cli_near_columns(std::ostream& out, bool filtered);
+bool cli_near_line(std::ostream& out, const near_item& it);
+
+struct cli_nearest_args {
+  std::string code;
+  world_filter filter;                  // none set: the nearest systems of all
+  int64_t count = 1;
+  double bound = nearest_default_bound;  // light years
+  bool json = false;
+};
+// `nearest CODE`: the nearest systems that pass the filter, within the bound.
+int cli_nearest(std::ostream& out, std::ostream& err, const cli_nearest_args& args);
 
 struct cli_route_args {
   std::string from, to;

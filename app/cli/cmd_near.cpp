@@ -18,6 +18,7 @@ namespace {
 struct near_writer {
   std::ostream* out;
   const sysrec* from;
+  const world_filter* filter;
   double radius;
   int64_t limit;
   bool json, filtered;
@@ -34,15 +35,11 @@ void write_heading(const near_writer& w, int64_t count) {
   std::ostream& out = *w.out;
   const bool cut = w.limit > 0 && count == w.limit;
   if (cut) out << "the nearest ";
-  out << count << (count == 1 ? " system" : " systems") << (w.filtered ? " with a matching world" : "")
+  out << count << (count == 1 ? " system" : " systems") << cli_conditions_text(*w.filter)
       << " within " << w.radius << " ly of " << w.from->name;
   if (cut) out << " (--limit " << w.limit << ")";
   out << "\n";
-  if (count == 0) return;
-  char line[160];
-  std::snprintf(line, sizeof line, "%13s  %-*s  %s%s\n", "distance", near_code_width, "system", "stars",
-                w.filtered ? "  worlds (type)" : "");
-  out << line;
+  if (count > 0) cli_near_columns(out, w.filtered);
 }
 
 void write_start(void* ctx, int64_t count) {
@@ -73,6 +70,39 @@ bool write_item(void* ctx, const near_item& it) {
     out << (w.written++ ? "," : "") << s.dump();
     return static_cast<bool>(out);
   }
+  return cli_near_line(out, it);
+}
+
+}  // namespace
+
+std::string cli_conditions_text(const world_filter& f) {
+  const star_match& m = f.system;
+  std::string t;
+  if (m.stars) t += " of " + std::to_string(m.stars) + (m.stars == 1 ? " star" : " stars");
+  std::string with;
+  if (m.letter || m.description) {
+    std::string star;
+    if (m.letter) star += m.letter;
+    if (m.letter && m.digit >= 0) star += static_cast<char>('0' + m.digit);
+    const std::string d = m.description ? m.description : "";
+    if (!d.empty()) star += (star.empty() ? "" : " ") + d;
+    if (d.empty() || d == "main sequence") star += " star";
+    const bool plural = d == "ion storms";
+    with = (plural ? "" : (std::string("AEFHILMNORSXaeio").find(star[0]) != std::string::npos ? "an " : "a ")) + star;
+  }
+  if (world_filter_set(f)) with += (with.empty() ? "" : " and ") + std::string("a matching world");
+  if (!with.empty()) t += " with " + with;
+  return t;
+}
+
+void cli_near_columns(std::ostream& out, bool filtered) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%13s  %-*s  %s%s\n", "distance", near_code_width, "system", "stars",
+                filtered ? "  worlds (type)" : "");
+  out << line;
+}
+
+bool cli_near_line(std::ostream& out, const near_item& it) {
   char line[160];
   std::snprintf(line, sizeof line, "%10.3f ly  %-*s  %5d", it.dist, near_code_width, it.code.c_str(),
                 int32_t(it.nstars));
@@ -87,8 +117,6 @@ bool write_item(void* ctx, const near_item& it) {
   return static_cast<bool>(out);  // a lost write ends the stream; cli_finish reports it
 }
 
-}  // namespace
-
 int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
   if (!near_radius_ok(args.radius)) {
     err << "kesh-cli: --radius needs a number of light years in (0, 1000]\n";
@@ -101,7 +129,7 @@ int cli_near(std::ostream& out, std::ostream& err, const cli_near_args& args) {
     cli_no_system(univ, err, args.code);
     return 1;
   }
-  near_writer w{&out, from, args.radius, args.limit, args.json, world_filter_set(args.filter)};
+  near_writer w{&out, from, &args.filter, args.radius, args.limit, args.json, world_filter_set(args.filter)};
   std::string reason;
   if (!near_stream(univ.curgal, from, args.radius, args.filter, args.limit, false, write_start,
                    write_item, &w, &reason)) {

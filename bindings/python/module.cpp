@@ -105,6 +105,13 @@ struct py_near {
   std::vector<std::string> worlds;
 };
 
+// Universe.nearest's answer: the systems, and the radius a near search
+// over which gives the same.
+struct py_nearest {
+  std::vector<py_near> systems;
+  double radius;
+};
+
 struct py_stop {
   std::string code;
   double jump, total;
@@ -138,6 +145,21 @@ struct py_object {
   double period;
 };
 
+// A near list as Neighbours; the list is freed.
+std::vector<py_near> neighbours_of(kesh_near_list* raw) {
+  std::unique_ptr<kesh_near_list, void (*)(kesh_near_list*)> l(raw, kesh_near_free);
+  int64_t n = 0;
+  const kesh_near_item* items = kesh_near_items(raw, &n);
+  std::vector<py_near> out;
+  out.reserve(n);
+  for (int64_t i = 0; i < n; ++i) {
+    const kesh_near_item& it = items[i];
+    out.push_back({it.code, it.dist_ly, vec3(it.pos), it.nstars, it.primary,
+                   std::vector<std::string>(it.worlds, it.worlds + it.nworlds)});
+  }
+  return out;
+}
+
 std::vector<py_near> near(py_universe& pu, const std::string& code, double radius, bool habitable, bool life,
                           std::optional<int32_t> type, std::optional<std::string> star, int64_t limit) {
   const std::string c = c_text(code, "code");
@@ -151,17 +173,33 @@ std::vector<py_near> near(py_universe& pu, const std::string& code, double radiu
     st = kesh_near(pu.u.get(), c.c_str(), radius, &f, limit, &raw);
   }
   check(st);
-  std::unique_ptr<kesh_near_list, void (*)(kesh_near_list*)> l(raw, kesh_near_free);
-  int64_t n = 0;
-  const kesh_near_item* items = kesh_near_items(raw, &n);
-  std::vector<py_near> out;
-  out.reserve(n);
-  for (int64_t i = 0; i < n; ++i) {
-    const kesh_near_item& it = items[i];
-    out.push_back({it.code, it.dist_ly, vec3(it.pos), it.nstars, it.primary,
-                   std::vector<std::string>(it.worlds, it.worlds + it.nworlds)});
+  return neighbours_of(raw);
+}
+
+py_nearest nearest(py_universe& pu, const std::string& code, int64_t count, bool habitable, bool life,
+                   std::optional<int32_t> type, std::optional<std::string> kind,
+                   std::optional<std::string> star_class, int32_t stars, double bound) {
+  const std::string c = c_text(code, "code");
+  const std::string k = kind ? c_text(*kind, "kind") : std::string();
+  const std::string sc = star_class ? c_text(*star_class, "class_") : std::string();
+  if (type && *type == 0) throw py::value_error("the world type must be 1 .. 23");
+  kesh_nearest_query q{};
+  q.worlds = kesh_filter{habitable, life, type.value_or(0), nullptr};
+  q.kind = kind ? k.c_str() : nullptr;
+  q.star_class = star_class ? sc.c_str() : nullptr;
+  q.stars = stars;
+  q.count = count;
+  q.bound_ly = bound;
+  if (count == 0) throw py::value_error("the count must be 1 .. 1000");
+  kesh_near_list* raw = nullptr;
+  double radius = 0;
+  kesh_status st;
+  {
+    py::gil_scoped_release free;
+    st = kesh_nearest(pu.u.get(), c.c_str(), &q, &raw, &radius);
   }
-  return out;
+  check(st);
+  return {neighbours_of(raw), radius};
 }
 
 std::vector<py_stop> route(py_universe& pu, const std::string& from, const std::string& to, double jump,
@@ -491,6 +529,23 @@ PYBIND11_MODULE(_kesh, m) {
       FIELD(py_near, "primary", primary, "kind of the primary star")
       FIELD(py_near, "worlds", worlds, "with a filter: display names of the worlds that pass")
       .def("__repr__", [](const py_near& x) { return "<kesh.Neighbour " + x.code + ">"; });
+  py::class_<py_nearest>(m, "Nearest", "The answer of Universe.nearest: a sequence of Neighbours, nearest first.")
+      FIELD(py_nearest, "systems", systems, "the systems found, nearest first (ties by code)")
+      FIELD(py_nearest, "radius", radius,
+            "light years: the last system's distance, or the bound when fewer were found; "
+            "near over it with the same conditions gives the same systems")
+      .def("__len__", [](const py_nearest& x) { return x.systems.size(); })
+      .def("__getitem__", [](const py_nearest& x, int64_t i) {
+        const auto n = static_cast<int64_t>(x.systems.size());
+        if (i < 0) i += n;
+        if (i < 0 || i >= n) throw py::index_error("no such system in the answer");
+        return x.systems[static_cast<size_t>(i)];
+      })
+      .def("__iter__", [](const py_nearest& x) { return py::make_iterator(x.systems.begin(), x.systems.end()); },
+           py::keep_alive<0, 1>())
+      .def("__repr__", [](const py_nearest& x) {
+        return "<kesh.Nearest " + std::to_string(x.systems.size()) + " within " + py::repr(py::float_(x.radius)).cast<std::string>() + " ly>";
+      });
   py::class_<py_stop>(m, "Stop", "A stop of a route.")
       FIELD(py_stop, "code", code, "the system's code")
       FIELD(py_stop, "jump", jump, "light years from the previous stop")
@@ -545,6 +600,13 @@ PYBIND11_MODULE(_kesh, m) {
            py::arg("limit") = 0,
            "Every system within `radius` light years, nearest first; with a filter (habitable, life, "
            "world type 1 .. 23, star class such as 'G' or 'g2') only those with a passing world.")
+      .def("nearest", &nearest, py::arg("code"), py::arg("count") = 1, py::kw_only(),
+           py::arg("habitable") = false, py::arg("life") = false, py::arg("type") = py::none(),
+           py::arg("kind") = py::none(), py::arg("class_") = py::none(), py::arg("stars") = 0,
+           py::arg("bound") = 50.0,
+           "The `count` nearest systems that pass every condition given (a world: habitable, life, "
+           "type 1 .. 23; a star: kind such as 'black hole' or 'white dwarf', class_ such as 'G'; "
+           "stars 1 .. 3), within `bound` light years (at most 1000).")
       .def("route", &route, py::arg("start"), py::arg("target"), py::arg("jump"), py::kw_only(),
            py::arg("max_looked") = 0,
            "The fewest jumps of at most `jump` light years, then the shortest total (NoRouteError when none).")

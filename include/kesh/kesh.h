@@ -217,6 +217,25 @@ KESH_API kesh_status kesh_near(kesh_universe* u, const char* code, double radius
 KESH_API const kesh_near_item* kesh_near_items(const kesh_near_list* l, int64_t* count);
 KESH_API void kesh_near_free(kesh_near_list* l);
 
+/* The nearest systems that pass every condition set (none set: the nearest
+ * systems of all), searched in spheres each twice as wide as the one before
+ * up to bound_ly; memory stays that of one path down the sector tree. */
+typedef struct kesh_nearest_query {
+  kesh_filter worlds;       /* a world passing these, as kesh_near's filter */
+  const char* kind;         /* a star so described: "black hole", "white dwarf", "giant" ...; NULL any */
+  const char* star_class;   /* a star of this class: "G", "g2" (with kind: one star both); NULL any */
+  int32_t stars;            /* exactly this many stars, 1 .. 3; 0 any */
+  int64_t count;            /* the nearest `count`, 1 .. 1000; 0: 1 */
+  double bound_ly;          /* search no farther, (0, 1000]; 0: 50 */
+} kesh_nearest_query;
+
+/* The answer as a near list, nearest first, ties by code; *radius_ly is the
+ * last item's distance, or the bound when fewer than count were found (none
+ * at all is KESH_OK with an empty list): a near search over that radius with
+ * the same conditions (kesh-cli near) gives the same items. */
+KESH_API kesh_status kesh_nearest(kesh_universe* u, const char* code, const kesh_nearest_query* q,
+                                  kesh_near_list** out, double* radius_ly);
+
 /* ------------------------------------------------------------------------
  * Route: the fewest jumps of at most jump_ly, then the shortest total. */
 typedef struct kesh_route_stop {

@@ -74,6 +74,29 @@ def test_near_route_sector_objects_are_the_cli_answers(universe, cli):
             (w["index"], w["kind"], w["name"], w["parent"], w["mass"], w["rad"], w["pos"], w["vel"]) for w in want]
 
 
+def test_nearest_is_the_cli_answer(universe, cli):
+    for kw, args in [({"kind": "black hole"}, ["--kind", "black hole"]),
+                     ({"habitable": True, "count": 2}, ["--habitable", "--count", "2"]),
+                     ({"stars": 3}, ["--stars", "3"]), ({"life": True, "class_": "g"}, ["--life", "--class", "g"])]:
+        want = cli.json("nearest", "2Abcqc3BOx42", *args, "--json")
+        got = universe.nearest("2Abcqc3BOx42", **kw)
+        assert got.radius == want["radius"] and len(got) == len(want["systems"]) > 0
+        assert [(n.code, n.distance, n.worlds) for n in got] == [
+            (w["code"], w["distance"], w.get("worlds", [])) for w in want["systems"]]
+        assert got[-1].code == got.systems[-1].code
+    none = universe.nearest("2Abcqc3BOx42", kind="Black Hole", stars=3, bound=6)
+    assert len(none) == 0 and none.radius == 6
+
+
+def test_stars_are_described(universe):
+    stars = universe.system("2Abcqc3BOx42").stars
+    assert [(s.class_name, s.description) for s in stars] == [("M6", "main sequence"), ("F0", "white dwarf")]
+    f = kesh.frames("2Abcqc3BO", 1)
+    assert f.stars.description.value_counts()["white dwarf"] == 15
+    companions = f.stars[f.stars.star > 1]  # 13 white dwarfs that the letter alone calls F0
+    assert ((companions.description == "white dwarf") & (companions["class"] == "F0")).sum() == 13
+
+
 def cells(frame):
     """Rows of a frame as tuples, NULL as None, whole reals as ints."""
     def cell(v):
@@ -134,6 +157,13 @@ def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
     (lambda u: u.near("2Abcqc3BOx42", 5, type=99), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 5, limit=-1), ValueError),
     (lambda u: u.near("nothing", 5), KeyError),
+    (lambda u: u.nearest("2Abcqc3BOx42", 0), ValueError),
+    (lambda u: u.nearest("2Abcqc3BOx42", 1001), ValueError),
+    (lambda u: u.nearest("2Abcqc3BOx42", bound=1e9), ValueError),
+    (lambda u: u.nearest("2Abcqc3BOx42", kind="dwarf"), ValueError),
+    (lambda u: u.nearest("2Abcqc3BOx42", class_="Q"), ValueError),
+    (lambda u: u.nearest("2Abcqc3BOx42", stars=4), ValueError),
+    (lambda u: u.nearest("nothing"), KeyError),
     (lambda u: u.route("2Abcqc3BOx42", "2Abcqc3BOx7", 0), ValueError),
     (lambda u: u.route("2Abcqc3BOx42", "nothing", 2), KeyError),
     (lambda u: u.route("2Abcqc3BOx42", "2AbcqdZBGx14", 0.01), kesh.NoRouteError),

@@ -32,6 +32,14 @@ JSON_CASES = [
      ["near", CODE, "--radius", "12", "--habitable", "--limit", "5", "--json"]),
     ("/api/v1/near/" + CODE + "?radius=8&type=ocean&star=K&life=false",
      ["near", CODE, "--radius", "8", "--type", "ocean", "--star", "K", "--json"]),
+    ("/api/v1/near/" + CODE + "?radius=5&kind=White%20Dwarf&stars=2&class=F",
+     ["near", CODE, "--radius", "5", "--kind", "white dwarf", "--stars", "2", "--class", "F", "--json"]),
+    ("/api/v1/nearest/" + CODE + "?kind=black%20hole", ["nearest", CODE, "--kind", "black hole", "--json"]),
+    ("/api/v1/nearest/" + CODE + "?habitable=true&life=true&class=G&count=3&bound=20",
+     ["nearest", CODE, "--habitable", "--life", "--class", "G", "--count", "3", "--bound", "20", "--json"]),
+    # None within the bound (kesh-cli nearest: exit 1): near's answer over the bound.
+    ("/api/v1/nearest/" + CODE + "?stars=3&kind=quasar&bound=6",
+     ["near", CODE, "--radius", "6", "--stars", "3", "--kind", "quasar", "--json"]),
     ("/api/v1/route?from=%s&to=%s&jump=3" % (CODE, OTHER), ["route", CODE, OTHER, "--jump", "3", "--json"]),
 ]
 
@@ -133,6 +141,13 @@ BAD = [  # path, status
     ("/api/v1/near/%s?type=Unobtainium" % CODE, 400),
     ("/api/v1/near/%s?star=Q" % CODE, 400),
     ("/api/v1/near/%s?limit=0" % CODE, 400),
+    ("/api/v1/near/%s?kind=dwarf" % CODE, 400),
+    ("/api/v1/near/%s?stars=4" % CODE, 400),
+    ("/api/v1/nearest/%s?bound=51" % CODE, 422),
+    ("/api/v1/nearest/%s?bound=0" % CODE, 400),
+    ("/api/v1/nearest/%s?count=1001" % CODE, 400),
+    ("/api/v1/nearest/%s?class=Q" % CODE, 400),
+    ("/api/v1/nearest/nosuchcode", 404),
     ("/api/v1/near/%s?limit=99999999999999999999" % CODE, 400),
     ("/api/v1/route?from=%s&to=%s" % (CODE, OTHER), 400),
     ("/api/v1/route?from=%s&to=%s&jump=0" % (CODE, OTHER), 400),
@@ -226,8 +241,9 @@ def test_openapi_names_every_endpoint(server):
     doc = json.loads(body)
     assert doc["openapi"].startswith("3.")
     for path in ["/system/{code}", "/objects/{code}", "/bodies/{code}", "/report/{code}", "/sector/{node}",
-                 "/sector/{node}/children", "/near/{code}", "/route", "/lookup", "/map/galaxy.{format}",
-                 "/map/sector/{node}.{format}", "/map/near/{code}.{format}", "/tiles/{z}/{x}/{y}.png", "/tiles/{z}/{x}/{y}.json",
+                 "/sector/{node}/children", "/near/{code}", "/nearest/{code}", "/route", "/lookup",
+                 "/map/galaxy.{format}", "/map/sector/{node}.{format}", "/map/near/{code}.{format}",
+                 "/tiles/{z}/{x}/{y}.png", "/tiles/{z}/{x}/{y}.json",
                  "/catalogue/{node}"]:
         assert path in doc["paths"], path
 

@@ -12,6 +12,7 @@ nothing raises KeyError, a bad argument ValueError. See docs/python.md.
 from ._kesh import (  # noqa: F401
     START_TIME,
     Body,
+    Nearest,
     Neighbour,
     NoRouteError,
     Region,
