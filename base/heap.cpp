@@ -1,6 +1,6 @@
 // base/heap.cpp - see heap.h. glibc: the top pad keeps the mapped pages in
 // the heap after frees; MADV_POPULATE_WRITE (Linux 5.14) maps them writable.
-// jemalloc (kesh-cli links it) keeps the pages of a block given back for
+// jemalloc (kesh-serve links it) keeps the pages of a block given back for
 // later blocks of any size, until they have been unused for some seconds.
 #include "base/heap.h"
 

@@ -1,6 +1,8 @@
 // generation/dice.cpp - the world dice roll.
 #include "generation/dice.h"
 
+#include <utility>
+
 #include "base/maths.h"
 #include "generation/stars.h"
 
@@ -122,6 +124,7 @@ template <int32_t N>
 struct run_table {
   uint32_t mul[N], add[N], faces_less[N], plus[N];
   uint8_t slot[N];
+  bool first[N];  // the first draw of its slot: the slot is set, not added to
 };
 template <int32_t N>
 constexpr run_table<N> make_run(const draw_list<N>& list) {
@@ -132,37 +135,54 @@ constexpr run_table<N> make_run(const draw_list<N>& list) {
     t.faces_less[j] = list.d[j].faces - 1u;
     t.plus[j] = list.d[j].plus;
     t.slot[j] = list.d[j].slot;
+    t.first[j] = j == 0 || list.d[j - 1].slot != list.d[j].slot;
   }
   return t;
 }
 constexpr run_table<draws_before> run_before = make_run(before);
 constexpr run_table<draws_after> run_after = make_run(after);
 
-// Rolls the draws of one run from state s into `dice`; returns the last value.
+// Draw j of a run from the run's first state s.
 template <int32_t N>
-uint32_t roll_run(const run_table<N>& t, uint32_t s, rarr<uint16_t, 1, 100>& dice) {
-  uint32_t v[N];
-  for (int32_t j = 0; j < N; ++j)  // independent draws
-    v[j] = rnd_scale_u(t.mul[j] * s + t.add[j], t.faces_less[j]) + t.plus[j];
-  for (int32_t j = 0; j < N; ++j)
-    if (t.slot[j] != 0) dice[t.slot[j]] = static_cast<uint16_t>(dice[t.slot[j]] + v[j]);
-  return v[N - 1];
+[[gnu::always_inline]] inline uint32_t run_value(const run_table<N>& t, int32_t j, uint32_t s) {
+  return rnd_scale_u(t.mul[j] * s + t.add[j], t.faces_less[j]) + t.plus[j];
 }
 
-}  // namespace
+// Every draw of one run from its first state s, added to its slot. The
+// draws are independent and the slots constants, so this is straight-line
+// code with each value going from registers to its slot (an array of values
+// in between cost more in stalled loads than the loop saved).
+template <int32_t N, const run_table<N>& T, int32_t... J>
+[[gnu::always_inline]] inline void run_roll(uint32_t s, rarr<uint16_t, 1, 100>& dice,
+                                            std::integer_sequence<int32_t, J...>) {
+  (..., (T.slot[J] == 0       ? void()
+          : T.first[J] ? void(dice[T.slot[J]] = static_cast<uint16_t>(run_value(T, J, s)))
+                       : void(dice[T.slot[J]] = static_cast<uint16_t>(dice[T.slot[J]] + run_value(T, J, s)))));
+}
 
-void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
-  for (uint16_t& d : dice) d = 0;
-  const uint32_t s = static_cast<uint32_t>(seed);
-  // The run up to the nested roll(6, roll(4, 1)), its inner roll last.
-  const uint32_t k = roll_run(run_before, s, dice);
+// The nested roll's dice between the two runs; answers the state after them.
+[[gnu::always_inline]] inline uint32_t roll_nested(uint32_t s, uint32_t k, rarr<uint16_t, 1, 100>& dice) {
   const uint32_t s_nested = jump(s, draws_before);
   uint16_t sum = 0;
   for (uint32_t i = 1; i <= k; ++i)
     sum = static_cast<uint16_t>(sum + rnd_scale_u(jump(s_nested, i), dice_table[nested_row()].faces - 1u) + 1);
   dice[dice_table[nested_row()].slot] = sum;
-  roll_run(run_after, jump(s_nested, static_cast<int32_t>(k)), dice);
+  return jump(s_nested, static_cast<int32_t>(k));
 }
+
+void roll_all(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
+  // Every slot of 1 .. 95 is set below (the first draw of each sets it).
+  for (int32_t k = world_dice_count + 1; k <= 100; ++k) dice[k] = 0;
+  const uint32_t s = static_cast<uint32_t>(seed);
+  // The run up to the nested roll(6, roll(4, 1)), its inner roll last.
+  run_roll<draws_before, run_before>(s, dice, std::make_integer_sequence<int32_t, draws_before>{});
+  const uint32_t s_after = roll_nested(s, run_value(run_before, draws_before - 1, s), dice);
+  run_roll<draws_after, run_after>(s_after, dice, std::make_integer_sequence<int32_t, draws_after>{});
+}
+
+}  // namespace
+
+void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice) { roll_all(seed, dice); }
 
 // The roll as the table reads, one draw after another from rnd_seed.
 void world_roll_sequential(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
