@@ -27,10 +27,12 @@ struct suggest_run {
 
 }  // namespace
 
-std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text) {
+std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text, bool own_swaps) {
   suggest_run run{&universe, {}};
   if (text.empty() || text.size() > sys_suggest_max_text) return {};
-  if (const sysrec* s = sys_find(universe, text, universe.curgal); s && s->name == text) return {};
+  const sysrec* named = sys_find(universe, text, universe.curgal);
+  const bool own = named && named->name == text;
+  if (own && !own_swaps) return {};
   std::string all = text;
   bool any = false;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -43,6 +45,11 @@ std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::str
     any = true;
   }
   if (any) run.add(all, "O and 0");
+  if (own) {
+    // A swap may read as the text's own system again (an index read up to a letter).
+    std::erase_if(run.out, [&](const sys_suggestion& o) { return o.code == text; });
+    return run.out;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     if (!is_ascii_letter(text[i])) continue;
     std::string t = text;

@@ -21,5 +21,7 @@ struct sys_suggestion {
 // then each letter's case alone, then the whole text's case; when the text
 // names a sector node, the first systems of its list. A code that reads as
 // another system's (a path letter not in its canonical form) still gets
-// them. Empty when the text is a system's own code, or is empty or too long.
-std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text);
+// them. Empty when the text is a system's own code, or is empty or too long;
+// with `own_swaps`, a system's own code gets the systems of its O and 0
+// swaps (a code typed with a zero for an O names another real system).
+std::vector<sys_suggestion> sys_suggest(const univ_rec& universe, const std::string& text, bool own_swaps = false);

@@ -15,6 +15,9 @@ EXPLORER_EMBED(www_mapview_js)
 EXPLORER_EMBED(www_panel_js)
 EXPLORER_EMBED(www_orbits_js)
 EXPLORER_EMBED(www_words_js)
+EXPLORER_EMBED(www_points_js)
+EXPLORER_EMBED(www_stars_js)
+EXPLORER_EMBED(www_controls_js)
 EXPLORER_EMBED(www_leaflet_js)
 EXPLORER_EMBED(www_leaflet_css)
 #undef EXPLORER_EMBED
@@ -34,6 +37,9 @@ const explorer_file files[] = {
     {"/panel.js", js, www_panel_js, www_panel_js_size},
     {"/orbits.js", js, www_orbits_js, www_orbits_js_size},
     {"/words.js", js, www_words_js, www_words_js_size},
+    {"/points.js", js, www_points_js, www_points_js_size},
+    {"/stars.js", js, www_stars_js, www_stars_js_size},
+    {"/controls.js", js, www_controls_js, www_controls_js_size},
     {"/leaflet/leaflet.js", js, www_leaflet_js, www_leaflet_js_size},
     {"/leaflet/leaflet.css", css, www_leaflet_css, www_leaflet_css_size},
 };

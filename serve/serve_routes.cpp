@@ -385,7 +385,7 @@ serve_answer h_lookup(serve_server& s, const request& req) {
     if (sys) pool_touch(w, sys->node);
     j["code"] = sys ? cli_json(sys->name) : cli_json(nullptr);
     cli_json list = cli_json::array();
-    for (const sys_suggestion& o : sys_suggest(w.univ, *q)) list.push_back({{"code", o.code}, {"why", o.why}});
+    for (const sys_suggestion& o : sys_suggest(w.univ, *q, true)) list.push_back({{"code", o.code}, {"why", o.why}});
     j["suggestions"] = std::move(list);
     a = serve_ok(j.dump() + "\n");
   });

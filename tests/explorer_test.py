@@ -1,12 +1,18 @@
 """The explorer page in headless Chromium against a running kesh-cli serve.
 
 Usage: explorer_test.py BASE_URL KESH_CLI SERVER_PID SHOT_DIR
-Compares what the page shows with kesh-cli's answers, checks that the page
-asks nothing of any other host and logs no console error, measures the first
-view and a zoom step, and ends by stopping the server to see the page say so.
+Compares what the page shows with kesh-cli's answers (the panel, a star of
+the map hovered and clicked, the tile's picture against its list, near and
+route results), checks how typed codes are read, that failed searches clear
+their layers, the 412-pixel layout, the permalinks and the keys, that the
+page asks nothing of any other host and logs no console error, measures the
+first view (median of fresh sessions), a zoom step and a near search of
+50 ly, and ends by stopping the server to see the page say so.
 """
 import json
 import os
+import statistics
+import urllib.request
 import shutil
 import signal
 import subprocess
@@ -16,6 +22,7 @@ import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -39,12 +46,17 @@ def cli_text(*args):
     return subprocess.run([CLI, *args], check=True, capture_output=True, text=True).stdout
 
 
-def start_browser(profile):
+def api(path):
+    with urllib.request.urlopen(BASE + "/api/v1/" + path) as r:
+        return json.loads(r.read())
+
+
+def start_browser(profile, size="1280,800"):
     opts = webdriver.ChromeOptions()
     opts.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + profile, "--window-size=1280,800", "--hide-scrollbars"):
+                 "--user-data-dir=" + profile, "--window-size=" + size, "--hide-scrollbars"):
         opts.add_argument(flag)
     opts.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
@@ -93,12 +105,180 @@ def zoom_step_ms(drv):
         map.zoomIn(1, {animate: false});""")
 
 
+FIRST_VIEW_JS = """
+    const nav = performance.getEntriesByType('navigation')[0];
+    const shown = new Set([...document.querySelectorAll('.leaflet-tile')].map(i => i.src));
+    const tiles = performance.getEntriesByType('resource').filter(e => shown.has(e.name));
+    const end = Math.max(nav.loadEventEnd, ...tiles.map(e => e.responseEnd));
+    const bytes = performance.getEntriesByType('resource').filter(e => !e.name.includes('/tiles/') || shown.has(e.name))
+                             .reduce((s, e) => s + e.transferSize, nav.transferSize);
+    const starts = tiles.map(e => e.requestStart);
+    return [end, bytes, nav.loadEventEnd, Math.min(...starts), tiles.length];"""
+
+
+def first_views(n):
+    # The first view in n fresh sessions (a new profile each: nothing cached
+    # in the browser); the server's kept tiles are the same for each.
+    times = []
+    for _ in range(n):
+        profile = tempfile.mkdtemp(prefix="kesh-explorer-")
+        drv = start_browser(profile)
+        try:
+            drv.get(BASE + "/")
+            wait(drv, lambda d: d.execute_script("return !!(window.kesh && window.kesh.ready)"), what="page script")
+            wait(drv, tiles_idle, what="first tiles")
+            times.append(drv.execute_script(FIRST_VIEW_JS)[0])
+        finally:
+            drv.quit()
+            shutil.rmtree(profile, ignore_errors=True)
+    return times
+
+
+def container_point(drv, x, y):
+    return drv.execute_script("const p = window.kesh.map.latLngToContainerPoint([arguments[1], arguments[0]]);"
+                              "return [p.x, p.y];", x, y)
+
+
+def hover(drv, x, y):
+    # The pointer to (x, y) light years on the map.
+    cx, cy = container_point(drv, x, y)
+    m = drv.find_element(By.ID, "map")
+    ActionChains(drv).move_to_element_with_offset(m, int(round(cx - m.size["width"] / 2)),
+                                                  int(round(cy - m.size["height"] / 2))).perform()
+    return m
+
+
+def tile_stars_loaded(drv):
+    return drv.execute_script("const s = window.kesh.stars.stats; return s.asked > 0 && s.asked === s.loaded;")
+
+
+# The pixels of a tile's PNG that have a star class's colour but no system of
+# the tile's list (or of its eight neighbours' lists, for the dots of the
+# margin) within a dot's reach, and the systems of the tile's list whose dot
+# centre does not have their class's colour (nor one drawn over it).
+TILE_CHECK_JS = """
+const [z, x, y, q, done] = arguments;
+const half = 14946530 / 2 / 500, width = 2 * half / (1 << z);
+const colours = {O: [79,107,255], B: [138,168,255], A: [212,224,255], F: [255,246,200], G: [255,230,64],
+  K: [255,160,64], M: [255,74,58], Nebula: [255,112,208], Pulsar: [64,255,255], 'Black hole': [160,80,255],
+  Quasar: [184,255,64], 'Ion storms': [48,192,160], 'Space Rift': [176,176,176]};
+const colourOf = c => colours[c] || colours[c[0]] || [128,128,128];
+const get = (dx, dy) => fetch(`api/v1/tiles/${z}/${x + dx}/${y + dy}.json${q}`).then(r => r.json()).then(j => j.systems);
+(async () => {
+  const lists = await Promise.all([-1, 0, 1].flatMap(dy => [-1, 0, 1].map(dx => get(dx, dy))));
+  const own = lists[4], all = lists.flat();
+  const img = new Image();
+  img.src = `api/v1/tiles/${z}/${x}/${y}.png${q}`;
+  await img.decode();
+  const c = document.createElement('canvas'); c.width = c.height = 256;
+  const ctx = c.getContext('2d'); ctx.drawImage(img, 0, 0);
+  const px = ctx.getImageData(0, 0, 256, 256).data;
+  const left = -half + x * width, top = half - y * width;
+  const at = s => [Math.round((s.x - left) / width * 256), Math.round((top - s.y) / width * 256)];
+  const same = (i, col) => px[i] === col[0] && px[i + 1] === col[1] && px[i + 2] === col[2];
+  const classes = Object.values(colours).concat([[128,128,128]]);
+  let stray = 0, missing = [];
+  for (let j = 0; j < 256; ++j) for (let i = 0; i < 256; ++i) {
+    const k = (j * 256 + i) * 4;
+    if (!classes.some(col => same(k, col))) continue;
+    if (!all.some(s => { const [X, Y] = at(s); return (X - i) ** 2 + (Y - j) ** 2 <= 36; })) stray += 1;
+  }
+  for (const s of own) {
+    const [X, Y] = at(s);
+    const k = (Math.min(255, Math.max(0, Y)) * 256 + Math.min(255, Math.max(0, X))) * 4;
+    const over = all.filter(o => { const [U, V] = at(o); return (U - X) ** 2 + (V - Y) ** 2 <= 36; });
+    if (!over.some(o => same(k, colourOf(o.class)))) missing.push(s.code);
+  }
+  done([own.length, stray, missing]);
+})().catch(e => done(['error', String(e)]));
+"""
+
+
+def plan_route(drv):
+    # The route tab, its form filled with CODE to TO and sent.
+    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=route]").click()
+    form = drv.find_element(By.ID, "route-form")
+    for field, value in (("from", CODE), ("to", TO), ("jump", str(JUMP))):
+        box = form.find_element(By.NAME, field)
+        box.clear()
+        box.send_keys(value)
+    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    return form
+
+
+def sys_code(drv):
+    # The open system's code in the panel ('' while none), read at once (the panel is rebuilt as it loads).
+    return drv.execute_script("const e = document.getElementById('sys-code'); return e ? e.textContent : ''")
+
+
+def tile_xy(x, y, z):
+    half = 14946530 / 2 / 500
+    width = 2 * half / 2 ** z
+    return int((x + half) // width), int((half - y) // width)
+
+
+def stars_and_tiles(drv, want):
+    # The open system's slab; it and its tile's picture against its list.
+    x, y, z = (v / 500 for v in want["pos"])
+    slab = drv.execute_script("return window.kesh.state.slab")
+    check(abs(slab["height"] - z) <= 0.05 and slab["thickness"] == 20,
+          "the slab is centred on the open system: %s (z %.2f ly)" % (slab, z))
+    drv.execute_script("window.kesh.map.setView([arguments[1], arguments[0]], 14, {animate: false})", x, y)
+    wait(drv, tiles_idle, what="zoom 14 tiles")
+    wait(drv, tile_stars_loaded, what="zoom 14 tile lists")
+    shown = drv.execute_script("return window.kesh.stars.shown()")
+    check(CODE in [s["code"] for s in shown], "the open system is a star of the tiles' lists")
+    q = drv.execute_script("return location.hash.includes('h=') ? "
+                           "'?height=' + window.kesh.state.slab.height + '&thickness=' + window.kesh.state.slab.thickness : ''")
+    tx, ty = tile_xy(x, y, 14)
+    got = drv.execute_async_script(TILE_CHECK_JS, 14, tx, ty, q)
+    check(got[0] != "error" and got[0] > 0 and got[1] == 0 and not got[2],
+          "tile 14/%d/%d: its PNG draws the %s systems of its JSON and no other (stray pixels %s, missing %s)"
+          % (tx, ty, got[0], got[1], got[2][:3] if got[0] != "error" else got))
+
+    # A star of the tile other than the open one: hovered, its code and class
+    # in the tooltip; clicked, its panel, against kesh-cli.
+    # (clear of the map's controls on the left and the panel on the right)
+    w, h = drv.execute_script("const s = window.kesh.map.getSize(); return [s.x, s.y];")
+    others = [s for s in shown if s["code"] != CODE and 300 < container_point(drv, s["x"], s["y"])[0] < w - 460
+              and 60 < container_point(drv, s["x"], s["y"])[1] < h - 40]
+    pick = min(others, key=lambda s: (s["x"] - x) ** 2 + (s["y"] - y) ** 2)
+    hover(drv, pick["x"], pick["y"])
+    wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, ".leaflet-tooltip.sys"), what="star tooltip")
+    tip = drv.find_element(By.CSS_SELECTOR, ".leaflet-tooltip.sys").text
+    check(pick["code"] in tip and pick["class"] in tip, "hovering a star names it: " + tip)
+    shot(drv, "hover")
+    m = hover(drv, pick["x"], pick["y"])
+    ActionChains(drv).click().perform()
+    wait(drv, lambda d: sys_code(d) == pick["code"], what="clicked star's panel")
+    other = cli_json("system", pick["code"])
+    classes = [line.split(": ")[1].split(" ")[0] for line in cli_text("system", pick["code"]).splitlines()
+               if line.startswith("Star ")]
+    check([v / 500 for v in other["pos"]] == [pick["x"], pick["y"], pick["z"]] or
+          max(abs(a / 500 - b) for a, b in zip(other["pos"], [pick["x"], pick["y"], pick["z"]])) < 1e-9,
+          "the clicked star is where kesh-cli puts %s" % pick["code"])
+    check(classes and classes[0] == pick["class"] and len(drv.find_elements(By.CSS_SELECTOR, "#stars tbody tr")) ==
+          other["starcnt"], "its panel shows kesh-cli's stars %s" % classes)
+    return m
+
+
 def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # quit the browser on a timeout too
+    times = first_views(10)
+    print("     first view, 10 fresh sessions: median %.0f ms (%s)"
+          % (statistics.median(times), ", ".join("%.0f" % t for t in times)))
     profile = tempfile.mkdtemp(prefix="kesh-explorer-")
     drv = start_browser(profile)
     try:
         run(drv)
+    finally:
+        drv.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+    profile = tempfile.mkdtemp(prefix="kesh-explorer-")
+    drv = start_browser(profile, "412,915")
+    try:
+        narrow(drv)
+        server_gone(drv)
     finally:
         drv.quit()
         shutil.rmtree(profile, ignore_errors=True)
@@ -115,15 +295,7 @@ def run(drv):
     drv.get(BASE + "/")
     wait(drv, lambda d: d.execute_script("return !!(window.kesh && window.kesh.ready)"), what="page script")
     wait(drv, tiles_idle, what="first tiles")
-    first = drv.execute_script("""
-        const nav = performance.getEntriesByType('navigation')[0];
-        const shown = new Set([...document.querySelectorAll('.leaflet-tile')].map(i => i.src));
-        const tiles = performance.getEntriesByType('resource').filter(e => shown.has(e.name));
-        const end = Math.max(nav.loadEventEnd, ...tiles.map(e => e.responseEnd));
-        const bytes = performance.getEntriesByType('resource').filter(e => !e.name.includes('/tiles/') || shown.has(e.name))
-                                 .reduce((s, e) => s + e.transferSize, nav.transferSize);
-        const starts = tiles.map(e => e.requestStart);
-        return [end, bytes, nav.loadEventEnd, Math.min(...starts), tiles.length];""")
+    first = drv.execute_script(FIRST_VIEW_JS)
     print("     first view: %.0f ms, %.0f kB (page loaded at %.0f ms, %d tiles asked from %.0f ms)"
           % (first[0], first[1] / 1024, first[2], first[4], first[3]))
     shot(drv, "galaxy")
@@ -161,6 +333,11 @@ def run(drv):
     check("sys=" + CODE in url_system, "the URL holds the system")
     time.sleep(1.0)  # the orbits move
     shot(drv, "system")
+    stars_and_tiles(drv, want)
+    box = drv.find_element(By.ID, "q")
+    box.clear()
+    box.send_keys(CODE + Keys.ENTER)
+    wait(drv, lambda d: sys_code(d) == CODE, what="the system again")
 
     # The sector of the system.
     drv.find_element(By.CSS_SELECTOR, "#system-body a.code").click()
@@ -187,36 +364,93 @@ def run(drv):
           "near list is kesh-cli near's %d systems, nearest first" % len(near["systems"]))
     check([r.find_elements(By.TAG_NAME, "td")[3].text for r in rows] ==
           [", ".join(s["worlds"]) for s in near["systems"]], "with their habitable worlds")
-    check(len(drv.find_elements(By.CSS_SELECTOR, "path.near-match")) == len(near["systems"]),
-          "every match highlighted on the map")
+    check(drv.execute_script("return window.kesh.layers.near.points.count()") == len(near["systems"]),
+          "every match drawn on the map")
 
-    # A radius past the server's limit is said in words.
+    # A radius past the server's limit is said in words, and clears the layer.
     rad = form.find_element(By.NAME, "radius")
     rad.clear()
     rad.send_keys("100000" + Keys.ENTER)
     wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#near-out .error"), what="radius error")
-    check("radius" in drv.find_element(By.CSS_SELECTOR, "#near-out .error").text.lower(),
-          "a radius past the limit is explained: " + drv.find_element(By.CSS_SELECTOR, "#near-out .error").text)
+    words = drv.find_element(By.CSS_SELECTOR, "#near-out .error").text
+    check("radius" in words.lower() and "\n" in words and "null" not in words and "api/" not in words.lower(),
+          "a radius past the limit is explained, the hint on its own line: " + repr(words))
+    check(drv.execute_script("return window.kesh.layers.near === null && "
+                             "!document.querySelector('.points-layer.near-points')"),
+          "the failed near search cleared its layer")
+
+    # Near 50 ly without a filter: the count, the first page of the list and
+    # every match drawn, timed from the click to a page that answers again.
+    n50 = api("near/%s?radius=50" % CODE)
+    for box_name, value in (("radius", "50"),):
+        f = form.find_element(By.NAME, box_name)
+        f.clear()
+        f.send_keys(value)
+    form.find_element(By.NAME, "habitable").click()  # off
+    ms, answered = drv.execute_async_script("""
+        const done = arguments[arguments.length - 1], t0 = performance.now();
+        document.querySelector('#near-form button[type=submit]').click();
+        const poll = () => {
+          if (document.getElementById('near-count') && window.kesh.layers.near)
+            requestAnimationFrame(() => setTimeout(() => {
+              const end = performance.now();
+              const got = performance.getEntriesByType('resource').filter(e => e.name.includes('radius=50'));
+              done([end - t0, got.length ? got[got.length - 1].responseEnd - t0 : 0]);
+            }, 0));
+          else setTimeout(poll, 5);
+        };
+        poll();""")
+    count = drv.find_element(By.ID, "near-count").text
+    # The answer's time is the server's (and the machine's); the page's part is checked.
+    print("     near 50 ly, %d systems: %.0f ms from the click to the count, the list and the map drawn and the"
+          " page answering; the answer in at %.0f ms" % (len(n50["systems"]), ms, answered))
+    check(ms - answered < 2000, "near 50 ly drawn in under 2 s once answered (%.0f ms)" % (ms - answered))
+    check(count.startswith("{:,} systems".format(len(n50["systems"]))), "its count: " + count)
+    check(len(drv.find_elements(By.CSS_SELECTOR, "#near-list tbody tr")) == min(100, len(n50["systems"])),
+          "a page of the list at a time")
+    check(drv.execute_script("return window.kesh.layers.near.points.count()") == len(n50["systems"]),
+          "every match drawn")
+    t = drv.execute_async_script("""
+        const done = arguments[arguments.length - 1], t0 = performance.now();
+        window.kesh.map.panBy([40, 0], {animate: false});
+        requestAnimationFrame(() => done(performance.now() - t0));""")
+    print("     a pan with the 50 ly layer drawn: %.0f ms to the next frame" % t)
+    wait(drv, tiles_idle, what="near 50 tiles")
+    shot(drv, "near50")
+    drv.find_element(By.CSS_SELECTOR, "#near-out .clear-near").click()
+    check(drv.execute_script("return window.kesh.layers.near === null") and
+          not drv.find_elements(By.ID, "near-list"), "the near layer's clear")
 
     # Route: the stops against kesh-cli route.
     route = cli_json("route", CODE, TO, "--jump", str(JUMP))
-    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=route]").click()
-    form = drv.find_element(By.ID, "route-form")
-    for field, value in (("from", CODE), ("to", TO), ("jump", str(JUMP))):
-        box = form.find_element(By.NAME, field)
-        box.clear()
-        box.send_keys(value)
-    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    form = plan_route(drv)
     wait(drv, lambda d: d.find_elements(By.ID, "route-list"), what="route list")
     rows = drv.find_elements(By.CSS_SELECTOR, "#route-list tbody tr")
     check([r.get_attribute("data-code") for r in rows] == [s["code"] for s in route["stops"]],
           "route stops are kesh-cli route's %d" % len(route["stops"]))
     check([r.find_elements(By.TAG_NAME, "td")[2].text for r in rows] ==
           ["%.3f" % s["jump"] for s in route["stops"]], "with their jump lengths")
-    check(len(drv.find_elements(By.CSS_SELECTOR, "path.route-line")) == 1, "the route is drawn")
+    check(drv.execute_script("return window.kesh.layers.route.count()") == len(route["stops"]), "the route is drawn")
+    # Every stop is a star of its zoom-14 tile in the slab the page shows
+    # (centred on the open system, 20 ly thick).
+    drawn = drv.execute_async_script("""
+        const [stops, done] = arguments;
+        const half = 14946530 / 2 / 500, w = 2 * half / (1 << 14), s = window.kesh.state.slab;
+        const q = s.height === 0 && s.thickness === 20 ? '' : `?height=${s.height}&thickness=${s.thickness}`;
+        Promise.all(stops.map(async st => {
+          const sys = await fetch(`api/v1/system/${st.code}`).then(r => r.json());
+          const x = sys.pos[0] / 500, y = sys.pos[1] / 500;
+          const j = await fetch(`api/v1/tiles/14/${Math.floor((x + half) / w)}/${Math.floor((half - y) / w)}.json${q}`)
+                          .then(r => r.json());
+          return j.systems.some(o => o.code === st.code);
+        })).then(done, e => done([String(e)]));""", route["stops"])
+    check(all(d is True for d in drawn), "the system and every stop are stars of the default slab: %s" % drawn)
     wait(drv, tiles_idle, what="route tiles")
     shot(drv, "route")
     url_route = drv.current_url
+    # The link restores the view exactly, not a fit of the results.
+    view_route = drv.execute_script("const c = window.kesh.map.getCenter();"
+                                    "return [window.kesh.map.getZoom(), c.lng.toFixed(3), c.lat.toFixed(3)]")
 
     # Back returns to the previous view; forward comes back.
     drv.back()
@@ -235,6 +469,9 @@ def run(drv):
     wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#route-list tbody tr"), what="route from link")
     check(len(drv.find_elements(By.CSS_SELECTOR, "#route-list tbody tr")) == len(route["stops"]),
           "the route link shows the route")
+    got = drv.execute_script("const c = window.kesh.map.getCenter();"
+                             "return [window.kesh.map.getZoom(), c.lng.toFixed(3), c.lat.toFixed(3)]")
+    check(got == view_route, "the route link restores the view exactly: %s, saved %s" % (got, view_route))
     drv.get("about:blank")
     drv.get(url_system)
     wait(drv, lambda d: d.find_elements(By.ID, "sys-code"), what="system from link")
@@ -250,20 +487,76 @@ def run(drv):
     z = drv.execute_script("return window.kesh.map.getZoom()")
     drv.find_element(By.TAG_NAME, "body").send_keys("+")
     wait(drv, lambda d: d.execute_script("return window.kesh.map.getZoom()") == z + 1, what="+ zoom")
+    x0 = drv.execute_script("return window.kesh.map.getCenter().lng")
+    drv.find_element(By.TAG_NAME, "body").send_keys(Keys.ARROW_RIGHT)
+    check(drv.execute_script("return window.kesh.map.getCenter().lng") > x0, "the right arrow pans east")
+
+    # Codes as typed: how the text was read and the lookup's suggestions,
+    # never another system without saying so.
+    for typed in ("2Abcqc3BOx4O", "2Abcqc3B0x42"):
+        look = api("lookup?q=" + typed)
+        box = drv.find_element(By.ID, "q")
+        box.clear()
+        box.send_keys(typed + Keys.ENTER)
+        wait(drv, lambda d: sys_code(d) == look["code"], what="the system %s reads as" % typed)
+        said = drv.find_element(By.ID, "read-as").text
+        if look["code"] != typed:
+            check("Read %s as %s" % (typed, look["code"]) in said, "read-as for %s: %r" % (typed, said))
+        links = [a.get_attribute("data-code") for a in drv.find_elements(By.CSS_SELECTOR, "#read-as a.suggestion")]
+        check(links == [o["code"] for o in look["suggestions"]] and links,
+              "the lookup's suggestions for %s: %s" % (typed, links))
+    font = drv.execute_script("return getComputedStyle(document.getElementById('sys-code')).fontFamily")
+    check("Mono" in font, "codes in a monospace face: " + font)
+    shot(drv, "read-as")
 
     # A code that names nothing: words and suggestions, no blank page.
     box = drv.find_element(By.ID, "q")
     box.clear()
     box.send_keys("2Abcqc3BOx9999" + Keys.ENTER)
     wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#system-body .error"), what="lookup error")
-    check(drv.find_element(By.CSS_SELECTOR, "#system-body .error").text != "", "a code that names nothing is said")
+    words = drv.find_element(By.CSS_SELECTOR, "#system-body .error").text
+    check(words and "null" not in words and "api/" not in words.lower(), "a code that names nothing is said: %r" % words)
+
+    # A failed route clears its layer.
+    form = plan_route(drv)
+    wait(drv, lambda d: d.execute_script("return !!window.kesh.layers.route"), what="route layer")
+    to = form.find_element(By.NAME, "to")
+    to.clear()
+    to.send_keys("2Abcqc3BOx9999" + Keys.ENTER)
+    wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#route-out .error"), what="route error")
+    check(drv.execute_script("return window.kesh.layers.route === null"), "the failed route cleared its layer")
 
     # Chromium's own pages (chrome://) are not the network.
     hosts = [u for u in requests_made(drv) if u.split(":")[0] in ("http", "https", "ws", "wss", "ftp")
              and not u.startswith(BASE + "/")]
     check(not hosts, "no request outside the server %s" % hosts[:5])
 
-    # The server gone: the page says so.
+
+def narrow(drv):
+    # 412 pixels wide: the panel a sheet over the map, every tab in reach.
+    drv.get(BASE + "/#sys=" + CODE + "&tab=system")
+    wait(drv, lambda d: d.find_elements(By.ID, "sys-code"), what="narrow system panel")
+    width = drv.execute_script("return window.innerWidth")
+    for tab in ("system", "near", "route"):
+        b = drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=%s]" % tab)
+        r = drv.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.left, r.right, r.top];", b)
+        check(0 <= r[0] and r[1] <= width, "at %d px the %s tab is in view %s" % (width, tab, r))
+        if not b.get_attribute("class") or "on" not in b.get_attribute("class").split():
+            b.click()
+        wait(drv, lambda d: d.find_element(By.ID, "tab-" + tab).is_displayed(), what="%s tab at 412 px" % tab)
+    panel = drv.execute_script("const r = document.getElementById('panel').getBoundingClientRect();"
+                               "return [r.left, r.right, r.top, window.innerHeight];")
+    check(panel[0] == 0 and panel[1] == width and panel[2] > panel[3] / 3, "the panel is a sheet below: %s" % panel)
+    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=system]").click()
+    wait(drv, tiles_idle, what="narrow tiles")
+    time.sleep(0.5)
+    shot(drv, "narrow")
+
+
+def server_gone(drv):
+    # The server gone: the page says so as soon as the map asks for a tile.
+    drv.execute_script("window.kesh.map.setView([-8954.8, 5198.2], 12, {animate: false})")
+    wait(drv, tiles_idle, what="tiles before the server stops")
     if SERVER_PID:
         os.kill(SERVER_PID, signal.SIGTERM)
     # It finishes the connections it has first: wait until it has ended.
@@ -275,11 +568,11 @@ def run(drv):
             time.sleep(0.05)
         except OSError:
             break
-    box.clear()
-    box.send_keys(TO + Keys.ENTER)  # not asked before: the browser has no answer of its own to give
+    t0 = time.time()
+    drv.execute_script("window.kesh.map.panBy([1500, 900], {animate: false})")  # tiles not asked before
     wait(drv, lambda d: d.find_element(By.ID, "message").is_displayed(), what="server gone message")
-    check("server" in drv.find_element(By.ID, "message").text.lower(),
-          "server gone: " + drv.find_element(By.ID, "message").text)
+    text = drv.find_element(By.ID, "message").text
+    check("server" in text.lower(), "server gone, said in %.1f s: %r" % (time.time() - t0, text))
 
 
 main()

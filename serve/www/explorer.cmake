@@ -3,7 +3,8 @@
 # libjs-leaflet, served by serve/explorer_files.cpp.
 function(kesh_explorer_files lib)
   set(www ${CMAKE_CURRENT_SOURCE_DIR}/serve/www)
-  foreach(f index.html explorer.css app.js api.js mapview.js panel.js orbits.js words.js)
+  foreach(f index.html explorer.css app.js api.js mapview.js panel.js orbits.js words.js points.js stars.js
+            controls.js)
     string(REGEX REPLACE "[^A-Za-z0-9]" "_" sym "www_${f}")
     kesh_embed(${lib} ${www}/${f} ${sym})
   endforeach()

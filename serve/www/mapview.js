@@ -1,7 +1,7 @@
 // mapview.js - the slippy map of the galaxy: Leaflet on the server's tiles in
 // a flat projection whose map units are light years (lng = x, lat = y), a
-// scale bar in light years, the pointer's position, and layers for the
-// near matches, the route and the open system.
+// scale bar in light years, the pointer's position, arrow keys that pan, and
+// the tiles of the slab the page shows.
 
 /* global L */
 import { classColour } from './words.js';
@@ -54,7 +54,7 @@ export const prefetch = { pending: 0 };
 // same view are asked for, two at a time, as the map would ask for them: a
 // zoom step then finds them in the browser's cache (tiles are immutable).
 // A new view drops what has not been asked for yet.
-function prefetchInward(map, layer) {
+function prefetchInward(map, layer, slabQuery) {
   let round = 0;
   layer.on('load', () => {
     const mine = ++round;
@@ -65,7 +65,7 @@ function prefetchInward(map, layer) {
     const urls = [];
     for (let y = clamp(mid.y - half.y); y <= clamp(mid.y + half.y); ++y)
       for (let x = clamp(mid.x - half.x); x <= clamp(mid.x + half.x); ++x)
-        urls.push(`api/v1/tiles/${z}/${x}/${y}.png`);
+        urls.push(`api/v1/tiles/${z}/${x}/${y}.png${slabQuery()}`);
     const next = () => {
       if (mine !== round || !urls.length) return;
       const img = new Image();
@@ -78,7 +78,9 @@ function prefetchInward(map, layer) {
   });
 }
 
-export function makeMap(div, onPointer) {
+// slabQuery() is the tiles' query ('' for the default slab, else
+// '?height=..&thickness=..'); map.retile() asks for the tiles again after it changes.
+export function makeMap(div, onPointer, slabQuery) {
   const crs = makeCrs(TILES);
   const b = TILES.half;
   const map = L.map(div, {
@@ -90,14 +92,25 @@ export function makeMap(div, onPointer) {
   // The tiles' bounds a hair inside the square: rounding would otherwise
   // let Leaflet ask for the row of tiles just outside its edges.
   const e = b * (1 - 1e-9);
-  const tiles = L.tileLayer('api/v1/tiles/{z}/{x}/{y}.png', {
+  const tiles = L.tileLayer(`api/v1/tiles/{z}/{x}/{y}.png${slabQuery()}`, {
     tileSize: 256, minZoom: 0, maxZoom: TILES.maxZoom, maxNativeZoom: TILES.maxNative,
     bounds: [[-e, -e], [e, e]], noWrap: true, keepBuffer: 1,
   }).addTo(map);
-  prefetchInward(map, tiles);
+  prefetchInward(map, tiles, slabQuery);
+  map.retile = () => tiles.setUrl(`api/v1/tiles/{z}/{x}/{y}.png${slabQuery()}`);
   new ScaleLy().addTo(map);
   map.on('mousemove', ev => onPointer(ev.latlng.lng, ev.latlng.lat));
   return map;
+}
+
+// Arrow keys pan the map by a third of its size (the page calls it for keys
+// not meant for a field).
+export function panKey(map, key) {
+  const s = map.getSize(), d = { ArrowLeft: [-s.x / 3, 0], ArrowRight: [s.x / 3, 0],
+                                  ArrowUp: [0, -s.y / 3], ArrowDown: [0, s.y / 3] }[key];
+  if (!d) return false;
+  map.panBy(d, { animate: false });
+  return true;
 }
 
 // Markers of systems: [{code, x, y, cls?, text?}] as circles with tooltips.

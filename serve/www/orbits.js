@@ -45,19 +45,27 @@ function fmtTime(s) {
 
 const AU = 149597870691;
 
-// Draws objs (the objects endpoint's array) into canvas and animates them.
-// colours: display name -> CSS colour. Returns { stop, faster, slower,
-// zoom(f), pause() } ; the caller stops it when the panel changes.
+// Draws objs (the objects endpoint's array: stars, companions among them,
+// planets and moons) into canvas and animates them. colours: display name
+// -> CSS colour. A click on a body follows it (a click on nothing stops).
+// Returns { stop, faster, slower, zoom(f), pause(), reset(), follow(i) };
+// the caller stops it when the panel changes.
 export function orbitView(canvas, objs, colours, label) {
-  const st = { dt: 0, rate: 1, scale: 1, cx: 0, cy: 0, running: true, last: 0, raf: 0 };
+  const st = { dt: 0, rate: 1, scale: 1, cx: 0, cy: 0, running: true, last: 0, raf: 0, follow: -1 };
   const planets = objs.filter(o => o.kind === 1);
   // Time: the innermost planet goes round in about 20 s of the view.
   const periods = planets.map(o => o.period).filter(p => p > 0);
   st.rate = periods.length ? Math.min(...periods) / 20 : 86400;
-  // Scale: the planets' farthest apoapsis fills the view (all stars when none).
-  const fit = planets.length ? planets : objs;
+  // Scale: the whole system fills the view: the farthest apoapsis of any
+  // body round the primary (companion stars too; a moon's reach added to
+  // its planet's).
   let reach = 0;
-  for (const o of fit) if (o.orb) reach = Math.max(reach, o.orb.semi_major * (1 + o.orb.ecc));
+  const far = new Array(objs.length).fill(0);
+  for (const o of objs) {
+    if (!o.orb || o.parent < 0) continue;
+    far[o.index] = (o.parent > 0 ? far[o.parent] : 0) + o.orb.semi_major * (1 + o.orb.ecc);
+    reach = Math.max(reach, far[o.index]);
+  }
   if (!(reach > 0)) reach = AU;
   const dpr = window.devicePixelRatio || 1;
 
@@ -77,8 +85,9 @@ export function orbitView(canvas, objs, colours, label) {
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, w, h);
     const k = st.base * st.scale;
-    const sx = x => w / 2 + (x - st.cx) * k, sy = y => h / 2 - (y - st.cy) * k;
     const pos = placeAll(objs, st.dt);
+    if (st.follow >= 0 && pos[st.follow]) [st.cx, st.cy] = pos[st.follow];
+    const sx = x => w / 2 + (x - st.cx) * k, sy = y => h / 2 - (y - st.cy) * k;
     // Orbits: the ellipse round the parent's present place.
     ctx.lineWidth = 1;
     for (const o of objs) {
@@ -95,8 +104,10 @@ export function orbitView(canvas, objs, colours, label) {
       }
       ctx.stroke();
     }
-    // Bodies, then the planets' names.
-    ctx.font = '11px system-ui, sans-serif';
+    const labels = [];
+    // Bodies, then their names where they overlap no other.
+    ctx.font = '11px "DejaVu Sans Mono", ui-monospace, monospace';  // names hold codes: O and 0 apart
+    st.drawn = [];
     for (const o of objs) {
       const X = sx(pos[o.index][0]), Y = sy(pos[o.index][1]);
       if (X < -20 || Y < -20 || X > w + 20 || Y > h + 20) continue;
@@ -110,10 +121,22 @@ export function orbitView(canvas, objs, colours, label) {
       ctx.beginPath();
       ctx.arc(X, Y, r, 0, TAU);
       ctx.fill();
-      if (o.kind === 1 || (o.kind === 2 && st.scale >= 8) || (o.kind === 0 && o.parent >= 0)) {
-        ctx.fillStyle = '#c7cff0';
-        ctx.fillText(o.name, X + r + 3, Y - r - 1);
+      st.drawn.push([o.index, X, Y]);
+      if (o.index === st.follow) {
+        ctx.strokeStyle = '#ffd27a';
+        ctx.beginPath(); ctx.arc(X, Y, r + 4, 0, TAU); ctx.stroke();
       }
+      if (o.kind === 1 || (o.kind === 2 && st.scale >= 8) || (o.kind === 0 && o.parent >= 0)) labels.push([o.name, X, Y, r]);
+    }
+    const taken = [];
+    ctx.fillStyle = '#c7cff0';
+    for (const [text, X, Y, r] of labels) {
+      const tw = ctx.measureText(text).width;
+      const spots = [[X + r + 3, Y - r - 1], [X - r - 3 - tw, Y - r - 1], [X + r + 3, Y + r + 11], [X - r - 3 - tw, Y + r + 11]];
+      const spot = spots.find(([x, y]) => !taken.some(b => x < b[2] && x + tw > b[0] && y - 10 < b[3] && y > b[1]));
+      if (!spot) continue;
+      taken.push([spot[0], spot[1] - 10, spot[0] + tw, spot[1]]);
+      ctx.fillText(text, spot[0], spot[1]);
     }
     // Scale bar in AU.
     const target = 80 / k / AU;
@@ -138,14 +161,24 @@ export function orbitView(canvas, objs, colours, label) {
   // Mouse: wheel zooms about the centre, drag pans.
   const wheel = ev => { ev.preventDefault(); st.scale *= ev.deltaY < 0 ? 1.25 : 0.8; };
   let drag = null;
-  const down = ev => { drag = [ev.clientX, ev.clientY, st.cx, st.cy]; canvas.setPointerCapture(ev.pointerId); };
+  const down = ev => { drag = [ev.clientX, ev.clientY, st.cx, st.cy, false]; canvas.setPointerCapture(ev.pointerId); };
   const move = ev => {
     if (!drag) return;
+    if (Math.abs(ev.clientX - drag[0]) + Math.abs(ev.clientY - drag[1]) > 3) { drag[4] = true; st.follow = -1; }
+    if (!drag[4]) return;
     const k = st.base * st.scale;
     st.cx = drag[2] - (ev.clientX - drag[0]) / k;
     st.cy = drag[3] + (ev.clientY - drag[1]) / k;
   };
-  const up = () => { drag = null; };
+  // A click (no drag) on a body follows it; on nothing, stops following.
+  const up = ev => {
+    if (drag && !drag[4]) {
+      const b = canvas.getBoundingClientRect(), x = ev.clientX - b.left, y = ev.clientY - b.top;
+      const hit = (st.drawn || []).find(([, X, Y]) => (X - x) ** 2 + (Y - y) ** 2 <= 64);
+      st.follow = hit ? hit[0] : -1;
+    }
+    drag = null;
+  };
   canvas.addEventListener('wheel', wheel, { passive: false });
   canvas.addEventListener('pointerdown', down);
   canvas.addEventListener('pointermove', move);
@@ -157,7 +190,8 @@ export function orbitView(canvas, objs, colours, label) {
     slower() { st.rate /= 2; },
     pause() { st.running = !st.running; return st.running; },
     zoom(f) { st.scale *= f; },
-    reset() { st.scale = 1; st.cx = 0; st.cy = 0; },
+    reset() { st.scale = 1; st.cx = 0; st.cy = 0; st.follow = -1; },
+    follow(index) { st.follow = index; },
     stop() {
       cancelAnimationFrame(st.raf);
       canvas.removeEventListener('wheel', wheel);

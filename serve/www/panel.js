@@ -85,7 +85,8 @@ export function showSystem(box, sys, objs, actions) {
     el('div', { class: 'orbit-tools' },
       tool('«', 'Slower', v => v.slower()), pauseBtn, tool('»', 'Faster', v => v.faster()),
       tool('−', 'Zoom out', v => v.zoom(0.5)), tool('+', 'Zoom in', v => v.zoom(2)),
-      tool('⟲', 'Whole system', v => v.reset()), clock));
+      tool('⟲', 'Whole system', v => v.reset()), clock),
+    el('p', { class: 'hint orbit-hint' }, 'Click a body to follow it; drag to pan.'));
 
   const periods = {};
   const colours = {};

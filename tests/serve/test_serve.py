@@ -91,7 +91,10 @@ def test_lookup_answers_the_own_code_or_suggestions(server):
         status, _, body = server.get("/api/v1/lookup?q=" + q)
         assert status == 200
         return json.loads(body)
-    assert lookup(CODE) == {"query": CODE, "code": CODE, "suggestions": []}
+    # A system's own code: itself, and the systems its O and 0 swaps name.
+    assert lookup(CODE) == {"query": CODE, "code": CODE, "suggestions": [{"code": "2Abcqc3B0x42", "why": "O and 0"}]}
+    assert lookup("2Abcqc3B0x42") == {"query": "2Abcqc3B0x42", "code": "2Abcqc3B0x42",
+                                      "suggestions": [{"code": CODE, "why": "O and 0"}]}
     cases = [  # typed, the code it reads as (None: no system), a code it should suggest, why
         ("2Abcqc3BOx4O", "2Abcqc3BOx4", "2Abcqc3BOx40", "O and 0"),  # the index read up to the letter
         ("2Abcqc3Box42", "2Abcqc3Bmx42", CODE, "case"),  # a path letter read in another form
