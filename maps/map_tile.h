@@ -6,8 +6,9 @@
 // density in the galaxy map's colours; from zoom 2 on, the sector grid of
 // the level whose nodes are a quarter of the tile, and from map_tile_names_zoom
 // the names of the nodes of the level below the tile's; from
-// map_tile_systems_zoom on, the systems of the slab, coloured by star class,
-// sized by their stars and ringed when habitable, as on the maps.
+// map_tile_systems_zoom on, the systems of the slab, coloured by star class
+// and sized by their stars as on the maps (ringed when habitable, for
+// systems asked for with their worlds).
 #pragma once
 #include <cstdint>
 #include <string>

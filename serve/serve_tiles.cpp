@@ -46,8 +46,10 @@ serve_answer serve_tile_answer(serve_server& s, bool slow, int32_t z, int32_t x,
                                const map_slab& slab, bool json) {
   serve_answer a;
   pool_run(s.pool, slow, [&](serve_worker& w) {
+    // The picture needs places and classes only; the list also tells the
+    // habitable systems, which takes each system's planets.
     const std::vector<map_tile_sys> systems =
-        map_tile_systems_kept(w.univ.curgal, z, x, y, w.apart, slab, true);
+        map_tile_systems_kept(w.univ.curgal, z, x, y, w.apart, slab, json);
     for (const map_tile_sys& t : systems) pool_touch(w, t.node);
     if (json) {
       a = serve_ok(tile_json(systems));

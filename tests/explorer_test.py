@@ -388,6 +388,7 @@ def run(drv):
         f.send_keys(value)
     form.find_element(By.NAME, "habitable").click()  # off
     ms, answered = drv.execute_async_script("""
+        performance.clearResourceTimings();  // room for the answer's entry (the buffer holds 250)
         const done = arguments[arguments.length - 1], t0 = performance.now();
         document.querySelector('#near-form button[type=submit]').click();
         const poll = () => {
@@ -493,7 +494,7 @@ def run(drv):
 
     # Codes as typed: how the text was read and the lookup's suggestions,
     # never another system without saying so.
-    for typed in ("2Abcqc3BOx4O", "2Abcqc3B0x42"):
+    for typed in ("2Abcqc3B0x42", "2Abcqc3BOx4O"):
         look = api("lookup?q=" + typed)
         box = drv.find_element(By.ID, "q")
         box.clear()

@@ -536,7 +536,7 @@ ui.routeForm.addEventListener('submit', ev => {
 
 // --- the pointer on the map: one tooltip for whatever is under it ---------------
 
-const tip = L.tooltip({ className: 'sys', direction: 'auto', offset: [10, 0] });
+const tip = L.tooltip({ className: 'sys', direction: 'right', offset: [10, 0] });
 
 // The nearest thing under the pointer: route stops first, then near matches,
 // then the stars of the tiles.
@@ -554,6 +554,10 @@ map.on('mousemove', ev => {
   const p = pickAt(ev.containerPoint);
   map.getContainer().classList.toggle('on-star', !!p);
   if (!p) { map.closeTooltip(tip); return; }
+  // Toward the middle of the part of the map the panel leaves free.
+  const left = ev.containerPoint.x > (map.getSize().x - panelCover()) / 2;
+  tip.options.direction = left ? 'left' : 'right';
+  tip.options.offset = [left ? -10 : 10, 0];
   tip.setLatLng(toLatLng(p.x, p.y)).setContent(p.text);
   if (!map.hasLayer(tip)) map.openTooltip(tip);
 });

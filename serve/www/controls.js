@@ -63,7 +63,7 @@ export function legendControl(map) {
     el('div', { class: 'legend-classes' }, ...classes.map(c => el('span', { class: 'key' }, dot(classColour(c), 4), c))),
     el('div', { class: 'legend-head' }, 'stars in the system'),
     el('div', null, ...[1, 2, 3].map(n => el('span', { class: 'key' }, dot('#8f98b8', 2 + n), String(n)))),
-    el('div', null, el('span', { class: 'key' }, dot('#8f98b8', 3, '#40ff60'), 'habitable world')),
+    el('div', { class: 'hint' }, 'a habitable world is named on hover'),
     el('div', { class: 'legend-head' }, 'marks'),
     el('div', null, el('span', { class: 'key' }, el('span', { class: 'ring', style: 'border-color:#ffd27a' }), 'open system'),
       el('span', { class: 'key' }, dot('#6fe39a', 4), 'near match'),
