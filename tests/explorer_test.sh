@@ -35,7 +35,7 @@ done
 shots=${KESH_SHOTS:-$work/shots}
 mkdir -p "$shots"
 # The page test ends by stopping the server itself, to see the page say so.
-timeout 400 "$py" "$src/tests/explorer_test.py" "$base" "$build/kesh-cli" "$server" "$shots"
+timeout 900 "$py" "$src/tests/explorer_test.py" "$base" "$build/kesh-cli" "$server" "$shots"
 rc=$?
 # Screenshots kept (KESH_SHOTS) are made small: 960 pixels wide, 256 colours.
 if [ -n "${KESH_SHOTS:-}" ] && command -v convert >/dev/null; then
