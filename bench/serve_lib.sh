@@ -1,7 +1,7 @@
 # Sourced by the server's load scripts after `set -euo pipefail`, with the
 # script's arguments and its default run length in $secs_default: reads
 # BUILD_DIR [SECONDS] into $build and $secs, makes a work directory, and
-# gives start, stop, rss_mb and rss_max. The server started last is killed on exit.
+# gives start, stop, cpu_ticks, cpu_per_request, rss_mb and rss_max. The server started last is killed on exit.
 build=$(cd "${1:?usage: $(basename "$0") BUILD_DIR [SECONDS]}" && pwd)
 secs=${2:-$secs_default}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,6 +18,14 @@ start() {  # threads [more options]: a server on a free port; sets pid and base
   base=$(grep -o 'http://[0-9.:]*' "$work/out")
 }
 stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+cpu_per_request() {  # wrk's output file, cpu_ticks at its start: the server's CPU time a request
+  local requests ticks
+  requests=$(awk '/^requests/ {print $2 + 0}' "$1")
+  ticks=$(( $(cpu_ticks) - $2 ))
+  echo "server CPU $(awk -v t="$ticks" -v n="$requests" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN {printf "%.0f us", t / hz * 1e6 / n}') a request"
+}
 rss_mb() { echo $(( $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") / 1024 )); }
 rss_max() {  # the largest resident size seen while the job in $1 runs, MB
   local top=0 now

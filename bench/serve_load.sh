@@ -37,7 +37,6 @@ done
 # Scaling: the server on as many cores as workers (1: core 1; 2: cores 0
 # and 1), one wrk thread on core 0. The server's CPU time per request shows
 # whether the second worker costs anything (a lock or a queue would add to it).
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
 if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
   for threads in 1 2; do
     cores=$([ "$threads" = 1 ] && echo 1 || echo 0,1)
@@ -46,10 +45,7 @@ if command -v taskset >/dev/null && [ "$(nproc)" -ge 2 ]; then
     before=$(cpu_ticks)
     KESH_KIND=system KESH_CODES="$work/many" taskset -c 0 wrk -t1 -c8 -d"$secs"s -s "$here/serve_load.lua" "$base" \
       | tail -2 | tee "$work/pinned"
-    requests=$(awk '/^requests/ {print $2 + 0}' "$work/pinned")
-    ticks=$(( $(cpu_ticks) - before ))
-    echo "server CPU $(awk -v t="$ticks" -v n="$requests" -v hz="$(getconf CLK_TCK)" \
-      'BEGIN {printf "%.0f us", t / hz * 1e6 / n}') a request"
+    cpu_per_request "$work/pinned" "$before"
     stop
   done
 fi

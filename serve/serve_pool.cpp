@@ -52,8 +52,10 @@ void even_out(serve_pool& p) {
   p.placed = 0;
 }
 
-// The worker of a place, counting the job. Under the pool's lock.
-serve_worker* place_worker(serve_pool& p, int64_t place) {
+// The worker of a place, counting the job; *busy when the place has more
+// than one worker's share of the recent jobs, more than its worker can
+// serve alone. Under the pool's lock.
+serve_worker* place_worker(serve_pool& p, int64_t place, bool* busy) {
   auto [it, fresh] = p.places.try_emplace(place);
   if (fresh) {
     auto least = std::min_element(p.workers.begin(), p.workers.end(),
@@ -63,25 +65,33 @@ serve_worker* place_worker(serve_pool& p, int64_t place) {
   it->second.jobs += 1;
   serve_worker* w = p.workers[it->second.worker].get();
   w->load += 1;
+  int64_t total = 0;
+  for (const auto& other : p.workers) total += other->load;
+  *busy = p.workers.size() > 1 && it->second.jobs * static_cast<int64_t>(p.workers.size()) > total;
   if (++p.placed >= even_every) even_out(p);
   return w;
 }
 
 // A worker for a job: short jobs before long ones, long ones at most
 // slow_max at once; a short job with a place waits for its place's worker
-// unless a long job holds that one.
+// unless a long job holds that one, or the place is busy (more jobs than
+// one worker's share): then any idle worker takes it, so that one busy
+// area runs on every worker while spread load keeps each place on its own.
 serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   std::unique_lock<std::mutex> lock(p.m);
-  serve_worker* own = place >= 0 && !slow ? place_worker(p, place) : nullptr;
+  bool busy = false;
+  serve_worker* own = place >= 0 && !slow ? place_worker(p, place, &busy) : nullptr;
   auto idle_at = [&](serve_worker* w) { return std::find(p.idle.begin(), p.idle.end(), w); };
   if (!slow) ++p.fast_waiting;
+  if (own) ++own->waiting;
   // A job with a place waits on its worker's own signal: a worker given
-  // back wakes one of its jobs, not every job waiting.
+  // back wakes one job, not every job waiting.
   (own ? own->cv : p.cv).wait(lock, [&] {
     if (p.idle.empty()) return false;
     if (slow) return p.fast_waiting == 0 && p.slow_running < p.slow_max;
-    return !own || own->slow || idle_at(own) != p.idle.end();
+    return !own || own->slow || busy || idle_at(own) != p.idle.end();
   });
+  if (own) --own->waiting;
   auto it = own ? idle_at(own) : p.idle.end();
   if (it == p.idle.end()) it = p.idle.end() - 1;
   serve_worker* w = *it;
@@ -101,11 +111,12 @@ void give_back(serve_pool& p, serve_worker* w, bool slow) {
   p.idle.push_back(w);
   w->slow = false;
   if (slow) --p.slow_running;
-  w->cv.notify_one();
+  if (w->waiting > 0) w->cv.notify_one();
   p.cv.notify_all();
-  // The jobs of a worker a long job holds take any worker given back.
+  // The jobs of a worker a long job holds take any worker given back; so
+  // do those of a busy place when none of this worker's own jobs waits.
   for (auto& other : p.workers)
-    if (other->slow) other->cv.notify_all();
+    if (other->slow || (w->waiting == 0 && other->waiting > 0)) other->cv.notify_all();
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct serve_worker {
   uint64_t tick = 0;
   bool slow = false;  // a long job holds it
   int64_t load = 0;   // recent jobs of the places it serves (serve_pool.places)
+  int32_t waiting = 0;  // jobs of its places waiting for a worker
   std::condition_variable cv;  // signals the jobs of its place (under serve_pool.m)
   // What it held after its last job, for the metrics (read on any thread).
   std::atomic<int64_t> nodes{0};
@@ -67,10 +68,12 @@ void pool_start(serve_pool& p, int32_t count, int64_t trim_above);
 // Runs fn on the calling thread with a worker of its own for the length of
 // the call, waiting for one while all are taken; an exception it throws is
 // thrown here, after the worker's universe is set up anew (nothing a failed
-// job left half made is used again). A short job with a place (>= 0) waits for the worker of that
-// place unless a long job holds it: the jobs of one part of the galaxy go
-// to the universe that already holds its sectors, where each worker would
-// otherwise make the same upper nodes again.
+// job left half made is used again). A short job with a place (>= 0) runs
+// on the worker of that place: the jobs of one part of the
+// galaxy go to the universe that already holds its sectors, where each
+// worker would otherwise make the same upper nodes again. A busy place (more
+// than one worker's share of the recent jobs) takes any idle worker when its
+// own is busy, so one busy area uses every core.
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
               int64_t place = -1);
 // The place of a code or node name: its first characters, the top of its path.

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include "base/log.h"
+#include "catalogue/sys_json.h"
+#include "galaxy/apart.h"
+#include "galaxy/locking.h"
 #include "galaxy/startup.h"
 #include "serve/serve_pool.h"
 
@@ -98,5 +101,58 @@ TEST(ServePool, AJobOnTheFatalPathFailsAloneAndItsWorkerStartsAfresh) {
   startup_universe(fresh);
   EXPECT_EQ(failed_in->curgal->leafcnt, fresh.curgal->leafcnt) << "the failed job's tree was kept";
   EXPECT_EQ(answer(), before);
+  pool_stop(pool);
+}
+
+TEST(ServePool, OneBusyAreaRunsOnEveryWorkerWithTheSameAnswers) {
+  const std::vector<std::string> codes = {"2AbcqcTB0x36", "2Abcqc5Bux5",  "2Abcqc6Bex66", "2AbcqcvBGx41",
+                                          "2Abcqc5BGx8",  "2Abcqc2B0x10", "2AbcqcdBux46", "2AbcqcRBGx29",
+                                          "2Abcqc9Bex27", "2AbcqcBux38",  "2Abcqc3B8x17", "2Abcqc3BOx42"};
+  serve_pool pool;
+  pool_start(pool, 2, int64_t{1} << 40);
+  // A system's whole JSON line, made as the server makes it.
+  auto answer = [&](const std::string& code, serve_worker** used) {
+    std::string line;
+    pool_run(pool, false, [&](serve_worker& w) {
+      sysrec* sys = sys_find_apart(w.univ, code, w.univ.curgal, w.apart);
+      if (used) *used = &w;
+      if (!sys) return;
+      sys_lock(sys);
+      line = sys_json_line(*sys);
+      sys_unlock(sys);
+    }, pool_place(code));
+    return line;
+  };
+  std::map<std::string, std::string> alone;
+  for (const std::string& code : codes) alone[code] = answer(code, nullptr);
+  for (const auto& [code, line] : alone) ASSERT_FALSE(line.empty()) << code;
+
+  // Every job so far was of this place: while one of its jobs holds the
+  // place's worker, the next takes the other at once.
+  std::promise<serve_worker*> held;
+  std::promise<void> release;
+  std::thread holder([&] {
+    pool_run(pool, false, [&](serve_worker& w) {
+      held.set_value(&w);
+      release.get_future().wait();
+    }, pool_place(codes[0]));
+  });
+  serve_worker* busy = held.get_future().get();
+  serve_worker* other = nullptr;
+  EXPECT_EQ(answer(codes[1], &other), alone[codes[1]]);
+  EXPECT_NE(other, busy);
+  release.set_value();
+  holder.join();
+
+  // Four threads at once, in orders of their own: the same answers.
+  std::vector<std::thread> threads;
+  for (int32_t t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (size_t i = 0; i < 3 * codes.size(); ++i) {
+        const std::string& code = codes[(i * (2 * t + 1) + t) % codes.size()];
+        EXPECT_EQ(answer(code, nullptr), alone[code]) << code;
+      }
+    });
+  for (std::thread& t : threads) t.join();
   pool_stop(pool);
 }

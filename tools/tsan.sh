@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The drawing-on-threads test (tests/draw_threads_test.cpp) under
-# ThreadSanitizer: builds it and the stages it links with clang and
+# The drawing-on-threads test (tests/draw_threads_test.cpp) and the server's
+# workers' test (tests/serve_pool_test.cpp: one area answered on several
+# threads at once) under ThreadSanitizer: builds it and the stages it links with clang and
 # -fsanitize=thread into build-tsan, runs it, and fails on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."

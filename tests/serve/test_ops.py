@@ -1,6 +1,7 @@
 """The server as an operator sees it: health, readiness and metrics, the JSON
 access log, options from the environment, and one failing request, a full
 descriptor table or an early signal never taking the server down."""
+import concurrent.futures
 import json
 import os
 import random
@@ -124,14 +125,21 @@ def test_a_failing_request_gets_500_and_the_server_goes_on(tmp_path):
             assert json.loads(body)["error"] == "the server failed on this request"
         # The worker that failed answers on, from a universe set up anew.
         assert s.get("/api/v1/system/" + CODE)[2] == cli("system", CODE, "--json")
-        assert s.get("/api/v1/bodies/" + CODE)[2] == cli("bodies", CODE, "--json")
-        values = scrape_when(s, lambda v: requests_of(v, "system", 500) == 3)
-        assert values[("kesh_internal_failures_total", ())] == 3
-        assert requests_of(values, "system", 500) == 3
+        bodies = cli("bodies", CODE, "--json")
+        # Failures among other requests at once: only they fail.
+        paths = [fault] * 5 + ["/api/v1/bodies/%s?n=%d" % (CODE, i) for i in range(20)]
+        random.Random(2).shuffle(paths)
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            got = list(pool.map(s.get, paths))
+        for p, (status, _, body) in zip(paths, got):
+            assert (status, body) == ((500, body) if p == fault else (200, bodies)), p
+        values = scrape_when(s, lambda v: requests_of(v, "system", 500) == 8)
+        assert values[("kesh_internal_failures_total", ())] == 8
+        assert requests_of(values, "system", 500) == 8
     finally:
         assert s.stop() == 0
-    assert s.err.count("kesh-cli: internal failure on GET %s: [serve] fault injected" % fault) == 3
-    assert (tmp_path / "log").read_text().count('fault=1 HTTP/1.1" 500') == 3
+    assert s.err.count("kesh-cli: internal failure on GET %s: [serve] fault injected" % fault) == 8
+    assert (tmp_path / "log").read_text().count('fault=1 HTTP/1.1" 500') == 8
 
 
 def test_a_full_descriptor_table_stalls_new_connections_but_the_server_survives(tmp_path):
