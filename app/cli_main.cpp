@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -408,6 +409,13 @@ cli_command add_help(CLI::App& app, cli_line& l) {
 
 // The command itself: parses, runs it and answers its exit status.
 int run(int argc, char** argv) {
+  // `--version` alone, as scripts ask it, is answered before the parser of
+  // every command is built (that is most of its time); the parser answers
+  // it the same way otherwise.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "kesh-cli " << KESH_VERSION << "\n";
+    return exit_done;
+  }
   CLI::App app{"kesh-cli: answers questions about the generated universe without a window"};
   app.name("kesh-cli");
   app.set_version_flag("--version", std::string("kesh-cli ") + KESH_VERSION);

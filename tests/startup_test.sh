@@ -18,6 +18,9 @@ if grep -q '^KESH_STATIC_CLI:BOOL=ON' "$build/CMakeCache.txt" && ! grep -q '^CMA
   ! readelf -l "$cli" | grep -q 'program interpreter' || fail "kesh-cli is linked dynamically"
 fi
 
+# --version alone is answered before the parser is built, as the parser answers it.
+[ "$("$cli" --version)" = "$("$cli" --version ignored)" ] || fail "--version: '$("$cli" --version)'"
+
 # The server in kesh-cli's place: its process is kesh-serve, and it serves.
 "$cli" serve --port 0 --threads 1 --log /dev/null >"$work/out" 2>&1 &
 pid=$!
