@@ -186,7 +186,7 @@ std::string node_code_at(const galaxyrec& galaxy, const vectyp& p, int32_t lv) {
 
 }  // namespace
 
-bool map_tile_ok(int32_t z, int32_t x, int32_t y) {
+bool map_tile_ok(int64_t z, int64_t x, int64_t y) {
   if (z < 0 || z > map_tile_max_zoom) return false;
   const int64_t n = int64_t{1} << z;
   return x >= 0 && y >= 0 && x < n && y < n;

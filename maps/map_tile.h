@@ -38,8 +38,10 @@ struct map_slab {
 constexpr double map_slab_min_thickness = 2, map_slab_max_thickness = 200;
 constexpr double map_slab_max_height = 15000;  // either side of the mid-plane
 
-// True for a tile that exists: 0 <= z <= map_tile_max_zoom, 0 <= x, y < 2^z.
-bool map_tile_ok(int32_t z, int32_t x, int32_t y);
+// True for a tile that exists: 0 <= z <= map_tile_max_zoom, 0 <= x, y < 2^z
+// (64-bit, so that coordinates read from a request are checked before any
+// narrowing cast).
+bool map_tile_ok(int64_t z, int64_t x, int64_t y);
 
 // A system as a tile draws it.
 struct map_tile_sys {

@@ -197,3 +197,17 @@ TEST(MapTile, HabitableIsTheSystemsOwnAnswer) {
 }
 
 }  // namespace
+
+// Coordinates past 2^32 do not wrap round to a tile that exists.
+TEST(MapTile, OnlyTilesInsideTheZoomExist) {
+  struct {
+    int64_t z, x, y;
+    bool want;
+  } cases[] = {
+      {0, 0, 0, true},    {2, 3, 3, true},           {14, 16383, 0, true},
+      {2, 4, 0, false},   {2, 0, -1, false},         {15, 0, 0, false},
+      {-1, 0, 0, false},  {2, int64_t{1} << 32, 0, false}, {2, 0, (int64_t{1} << 32) + 1, false},
+      {14, (int64_t{1} << 40) + 5, 5, false}, {int64_t{1} << 32, 0, 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(map_tile_ok(c.z, c.x, c.y), c.want) << c.z << "/" << c.x << "/" << c.y;
+}
