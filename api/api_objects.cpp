@@ -24,15 +24,19 @@ kesh_status kesh_objects_at(kesh_universe* u, const char* code, double time_s, k
     auto o = std::make_unique<kesh_objects>();
     std::lock_guard<std::mutex> held(u->lock);
     sysrec* sys = sys_lock(api_find(u, code));
-    if (!sys) return api_no_system(code);
+    if (!sys) return api_no_system(u, code);
     struct unlock_at_end {
       sysrec* s;
       ~unlock_at_end() { sys_unlock(s); }
     } unlock{sys};
+    bool kept = true;
     const bool sound = fpu_guard([&] {
       view_build(sys, time_s);
-      move_system(sys, time_s);
+      kept = motion_time_kept(sys, time_s);
+      if (kept) move_system(sys, time_s);
     });
+    if (sound && !kept)
+      return api_fail(KESH_BAD_ARGUMENT, "the time lies too many orbits from 0 for the bodies' places to be known");
     if (!sound)
       return api_fail(KESH_FAILED, "the motion of " + api_quote(code) + " failed at that time");
     for (int32_t i = 0; i < sys->objcnt; ++i) {

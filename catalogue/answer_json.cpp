@@ -140,9 +140,12 @@ int32_t parent_index(const sysrec& sys, const cbtyp& c) {
 
 }  // namespace
 
-bool answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els) {
-  return fpu_guard([&] {
+answer_motion answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els) {
+  bool kept = true;
+  const bool sound = fpu_guard([&] {
     view_build(sys, t);
+    kept = motion_time_kept(sys, t);
+    if (!kept) return;
     move_system(sys, t);
     els->assign(sys->objcnt > 0 ? sys->objcnt : 0, orbit_elements{});
     for (int32_t i = 1; i < sys->objcnt; ++i) {
@@ -150,6 +153,7 @@ bool answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els
       if (c.obj.parent != nullptr) (*els)[i] = body_orbit_elements(c.obj.parent->obj, c.obj);
     }
   });
+  return !sound ? am_failed : kept ? am_moved : am_time_lost;
 }
 
 std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els) {

@@ -33,8 +33,11 @@ std::string answer_report_json(univ_rec& univ, const sysrec& from);
 
 // The display objects of a locked system built and moved to time t as the
 // viewer does, with each body's osculating orbit round its parent in
-// (*els)[i]. False when the motion fails (an arithmetic fault).
-bool answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els);
+// (*els)[i]. am_time_lost when t is so far from 0 that some body's place in
+// its period is lost (a bad value: nothing is moved); am_failed when the
+// motion fails (an arithmetic fault).
+enum answer_motion { am_moved, am_time_lost, am_failed };
+answer_motion answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els);
 // The objects as a JSON array, one object a line or two.
 std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els);
 

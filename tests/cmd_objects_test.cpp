@@ -87,12 +87,25 @@ TEST(ObjectsCommand, TimeDefaultsToTheViewersStart) {
   EXPECT_EQ(a.str(), b.str());
 }
 
-TEST(ObjectsCommand, ExtremeTimesGiveFiniteObjects) {
-  for (double t : {0.0, -1e9, 1e300, -1e300, 4.5e15}) {
+// Far times give finite objects while each body's place in its period is
+// known; past that (t / period a whole number) the time is a bad value, not
+// the start places given silently.
+TEST(ObjectsCommand, FarTimesGiveFiniteObjectsOrABadValue) {
+  struct {
+    double t;
+    int want;
+  } cases[] = {{0.0, 0}, {-1e9, 0}, {4.5e15, 0}, {-1e20, 0},
+               {1e30, 2}, {1e300, 2}, {-1e300, 2}, {1e308, 2}, {-1.7e308, 2}};
+  for (const auto& c : cases) {
     std::ostringstream out, err;
-    ASSERT_EQ(cli_objects(out, err, "2Abcqc3BOx42", t, true), 0) << t << err.str();
+    ASSERT_EQ(cli_objects(out, err, "2Abcqc3BOx42", c.t, true), c.want) << c.t << err.str();
+    if (c.want != 0) {
+      EXPECT_TRUE(out.str().empty()) << c.t;
+      EXPECT_NE(err.str().find("too many orbits"), std::string::npos) << err.str();
+      continue;
+    }
     const json got = json::parse(out.str());  // no nan or inf: they would not parse
-    EXPECT_EQ(got.size(), 14u) << t;
+    EXPECT_EQ(got.size(), 14u) << c.t;
   }
 }
 

@@ -1,6 +1,8 @@
 // view/motion.cpp - Kepler motion of the display objects.
 #include "view/motion.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "universe/records.h"
@@ -118,6 +120,20 @@ void move_system(sysrec* sys, double t) {
     c.orb.mean_anom = static_cast<double>(c.orbc.t_in_period / static_cast<long double>(c.orbc.period) * two_pi);
     kepler_place(c, c.obj.pos, c.obj.vel, c.orb.mean_anom);
   }
+}
+
+bool motion_time_kept(const sysrec* sys, double t) {
+  if (sys == nullptr) return true;
+  // From this many periods on, every long double is a whole number.
+  const long double whole = std::ldexp(1.0L, LDBL_MANT_DIG - 1);
+  const size_t cnt = std::min(static_cast<size_t>(std::max(sys->objcnt, 0)), sys->objs.size());
+  for (size_t i = 1; i < cnt; ++i) {
+    const cbtyp& c = *sys->objs[i];
+    if (c.obj.parent == nullptr || !(c.orbc.period > 0)) continue;
+    // The quotient real_mod takes the fraction of.
+    if (std::fabs(static_cast<long double>(t) / c.orbc.period) >= whole) return false;
+  }
+  return true;
 }
 
 void advance_time(const univ_rec& universe, sim_clock& clock, double dt) {

@@ -32,6 +32,11 @@ void orbit_setup(orbit_consts& k, const orbit_desc& d, const objtype& body);
 void kepler_place(const cbtyp& body, vectyp& pos, vectyp& vel, double m);
 // Moves every display object but the primary star to time t, parents first.
 void move_system(sysrec* sys, double t);
+// False when t lies so many periods of some body away from time 0 that no
+// fraction of its period is left (t / period has no bits below the point):
+// move_system would put that body at its start place. The system must be
+// built (the periods set).
+bool motion_time_kept(const sysrec* sys, double t);
 // sim_time += dt * time_scale; then every system on the locked-system list
 // of the universe's current galaxy is moved to the new time.
 void advance_time(const univ_rec& universe, sim_clock& clock, double dt);

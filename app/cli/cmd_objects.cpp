@@ -86,11 +86,15 @@ int cli_objects_in(univ_rec& univ, std::ostream& out, std::ostream& err, const s
   // As the viewer does: build, move, and take each body's osculating orbit
   // round its parent.
   std::vector<orbit_elements> els;
-  const bool sound = answer_objects_move(sys, t, &els);
-  if (!sound) {
-    err << "kesh-cli: the motion of '" << cli_echo(code) << "' failed at time " << num(t) << " s\n";
+  const answer_motion moved = answer_objects_move(sys, t, &els);
+  if (moved != am_moved) {
+    if (moved == am_time_lost)
+      err << "kesh-cli: --time " << num(t) << " lies too many orbits from 0 for the bodies' places to be known; "
+          << "give a time nearer the start time (" << num(sim_start_time) << " s)\n";
+    else
+      err << "kesh-cli: the motion of '" << cli_echo(code) << "' failed at time " << num(t) << " s\n";
     sys_unlock(sys);
-    return 1;
+    return moved == am_time_lost ? exit_usage : 1;
   }
   if (json) out << answer_objects_json(*sys, els);
   else write_table(out, *sys, t, time.has_value(), els);
