@@ -43,6 +43,5 @@ bool cli_out_stream(const std::string& path) {
 
 bool cli_out_exists(const std::string& path) {
   struct stat st{};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  return !cli_out_stream(path);
+  return ::lstat(path.c_str(), &st) == 0;
 }

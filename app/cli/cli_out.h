@@ -31,6 +31,7 @@ int cli_finish(std::ostream& out, std::ostream& err, int status);
 // device, such as /dev/stdout): no name extension is asked of it and no
 // --force, since nothing is replaced.
 bool cli_out_stream(const std::string& path);
-// True when path (followed through links) is a file that --force must allow
-// to be replaced.
+// True when anything lies at path (a file, a link, a FIFO, a device): the
+// output goes there only with --force, as the catalogue's does, so that a
+// FIFO with no reader never holds a run that was not asked to write into it.
 bool cli_out_exists(const std::string& path);

@@ -15,7 +15,7 @@
 int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args) {
   // "-" writes the SVG document on standard output; nothing is created.
   const bool to_stdout = args.out_file == "-";
-  // A pipe or a device is written in place: SVG unless its name says PNG.
+  // A pipe or a device (with --force) is written in place: SVG unless its name says PNG.
   const bool stream = cli_out_stream(args.out_file);
   map_request r;
   r.fmt = to_stdout ? map_fmt_svg : map_format_of(args.out_file);
@@ -68,7 +68,7 @@ int cli_map(std::ostream& out, std::ostream& err, const cli_map_args& args) {
     return 3;
   }
   int32_t why = 0;
-  switch (mc_save(c, args.out_file, args.force || stream, &why)) {
+  switch (mc_save(c, args.out_file, args.force, &why)) {
     case map_saved:
       return 0;
     case map_exists:
