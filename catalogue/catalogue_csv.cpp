@@ -1,7 +1,8 @@
 // catalogue/catalogue_csv.cpp - the CSV catalogue: a directory with one file
 // per table (systems.csv, stars.csv, bodies.csv, meta.csv), a header line
 // of column names, RFC 4180 quoting, reals in their shortest round-trip form,
-// and kesh's marker file, by which a later run knows it may replace the directory.
+// and kesh's marker file, written last, listing each file with its size and
+// time: a later run replaces the directory only while it holds just those.
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -9,9 +10,15 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
+
 #include "base/direct_out.h"
+#include "base/files.h"
 #include "base/outfile.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
@@ -22,6 +29,7 @@ struct cat_csv {
   std::vector<cat_row> rows[3];
   std::string line;
   std::string* reason = nullptr;  // where the group being written reports
+  std::string dir;
 };
 
 namespace {
@@ -98,16 +106,86 @@ std::string cat_csv_line(const cat_row& row) {
 
 std::string cat_csv_header(int32_t table) { return cat_csv_line(cat_header_row(table)); }
 
+namespace {
+
+constexpr const char* marker_title = "a CSV catalogue written by kesh-cli; the files it made:";
+
+// A file as the marker lists it: "<name> <size> <mtime s>.<mtime ns>"; "" when
+// it is not a regular file (a link is not followed).
+std::string listed_as(const std::string& dir, const std::string& name) {
+  struct stat st {};
+  if (::lstat((dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+  return name + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+bool csv_named(const std::string& name) {
+  for (int32_t t = 0; t < cat_table_count; ++t)
+    if (name == std::string(cat_table_def(t).name) + ".csv") return true;
+  return false;
+}
+
+// The marker, written last: it lists each table's file as it was left.
+bool write_marker(const std::string& dir, std::string* reason) {
+  std::string text = std::string(marker_title) + "\n";
+  for (int32_t t = 0; t < cat_table_count; ++t) {
+    const std::string line = listed_as(dir, std::string(cat_table_def(t).name) + ".csv");
+    if (line.empty()) {
+      *reason = dir + ": a table's file went missing";
+      return false;
+    }
+    text += line + "\n";
+  }
+  const std::string marker = dir + "/" + f_dir_marker;
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  bool ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+            ::fsync(fd) == 0;
+  const int err = errno;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) *reason = marker + ": " + std::strerror(err);
+  return ok;
+}
+
+}  // namespace
+
+bool cat_csv_replaceable(const std::string& dir, std::string* reason) {
+  const std::string refused = dir + ": a directory that kesh did not write";
+  std::string text;
+  if (f_read_own(dir + "/" + f_dir_marker, 1 << 16, &text) != 0) {
+    *reason = refused + " (no " + f_dir_marker + " in it) is never replaced";
+    return false;
+  }
+  std::istringstream in(text);
+  std::string line;
+  std::set<std::string> listed;
+  if (!std::getline(in, line) || line != marker_title) {
+    *reason = refused + " (its " + f_dir_marker + " lists no files) is never replaced";
+    return false;
+  }
+  while (std::getline(in, line)) {
+    const std::string name = line.substr(0, line.find(' '));
+    if (!csv_named(name) || !listed.insert(name).second || listed_as(dir, name) != line) {
+      *reason = dir + "/" + name + ": not as the kesh run that made the directory left it; the directory is never "
+                "replaced";
+      return false;
+    }
+  }
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != f_dir_marker && !listed.count(name)) {
+      *reason = dir + " holds '" + name + "', which kesh did not write there; the directory is never replaced";
+      return false;
+    }
+  }
+  if (ec) *reason = dir + ": " + ec.message();
+  return !ec;
+}
+
 cat_csv* cat_csv_open(const std::string& dir, std::string* reason) {
   auto* c = new cat_csv;
-  const std::string marker = dir + "/" + f_dir_marker;
-  std::FILE* m = std::fopen(marker.c_str(), "wb");
-  const bool marked = m && std::fputs("a CSV catalogue written by kesh-cli\n", m) >= 0;
-  if (!m || std::fclose(m) != 0 || !marked) {
-    *reason = marker + ": " + std::strerror(errno);
-    delete c;
-    return nullptr;
-  }
+  c->dir = dir;
   for (int32_t t = 0; t < cat_table_count; ++t) {
     const cat_table& def = cat_table_def(t);
     const std::string path = dir + "/" + def.name + ".csv";
@@ -163,7 +241,7 @@ bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason) {
       return false;
     }
   }
-  return true;
+  return write_marker(c->dir, reason);
 }
 
 void cat_csv_close(cat_csv* c) {

@@ -54,12 +54,6 @@ bool sync_file(const std::string& path, std::string* reason) {
   return ok;
 }
 
-// A directory kesh wrote as one output holds its marker file.
-bool kesh_made(const std::string& dir) {
-  struct stat st {};
-  return ::lstat((dir + "/" + f_dir_marker).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool fail(cat_out* o) {
   close_writers(o->st.get());
   remove_temp(o);
@@ -90,18 +84,19 @@ bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool forc
   o->target = target;
   o->st = std::make_unique<cat_out_state>();
   const bool dir = f == cat_format::csv;
+  struct stat st {};
+  if (o->own && ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    o->reason = target + ": a link, which is never followed here";
+    return false;
+  }
   f_out_target t;
-  if (f_out_resolve(target, dir, f == cat_format::jsonl, &t, &o->reason) != 0) return false;
+  if (f_out_resolve(target, dir, f == cat_format::jsonl && !o->own, &t, &o->reason) != 0) return false;
   o->path = t.path;
   if (t.exists && !force) {
     o->reason = target + ": exists (use --force to replace it)";
     return false;
   }
-  if (dir && t.exists && !kesh_made(t.path)) {
-    o->reason = target + ": a directory that kesh did not write (no " + f_dir_marker +
-                " in it) is never replaced";
-    return false;
-  }
+  if (dir && t.exists && !cat_csv_replaceable(t.path, &o->reason)) return false;
   if (t.kind == fo_in_place) {
     o->in_place = true;
     o->st->jsonl = std::fopen(t.path.c_str(), "wb");
@@ -208,6 +203,11 @@ bool cat_out_commit(cat_out* o, const cat_meta& m) {
     o->reason = "interrupted";
     return fail(o);
   }
+  // A directory is checked again: a file put in it during the run stays.
+  struct stat old {};
+  if (o->format == cat_format::csv && ::lstat(o->path.c_str(), &old) == 0 &&
+      !cat_csv_replaceable(o->path, &o->reason))
+    return fail(o);
   if (!o->in_place) {
     if (const int32_t err = f_temp_commit(o->temp, o->path, o->format == cat_format::csv)) {
       o->reason = sys_reason(o->target, err);

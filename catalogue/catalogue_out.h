@@ -4,7 +4,8 @@
 // Any failure leaves the target as it was and removes the temporary. The
 // target's kind decides (base/outfile.h): a symbolic link is followed; JSONL
 // goes into a device or a FIFO as it is; a CSV directory replaces only a
-// directory that holds kesh's marker file; anything else is refused.
+// directory that holds just what a kesh run wrote there (cat_csv_replaceable),
+// checked when opened and again just before the exchange; anything else is refused.
 // JSONL and CSV files are written direct (base/direct_out.h: two 4 MB
 // buffers and a writing thread per file).
 #pragma once
@@ -30,6 +31,10 @@ struct cat_out {
   std::string target;  // the path the catalogue gets when complete, as named
   std::string path;    // the same with symbolic links followed
   bool in_place = false;  // JSONL into a device or a FIFO: no temporary
+  // Set before cat_out_open for a file the program keeps for itself (a
+  // sweep's shard): a link, a device or a FIFO at the target is refused,
+  // never followed or written into.
+  bool own = false;
   std::string temp;    // where it is written until then
   std::string reason;  // why the last operation failed
   // When set and turned true, a commit under way gives up (SQLite checks it
@@ -75,3 +80,8 @@ cat_csv* cat_csv_open(const std::string& dir, std::string* reason);
 bool cat_csv_group(cat_csv* c, const cat_group& g, std::string* reason);
 bool cat_csv_finish(cat_csv* c, const cat_meta& m, std::string* reason);
 void cat_csv_close(cat_csv* c);
+// True when dir is a CSV catalogue as a kesh run left it: its marker lists
+// the files kesh wrote, each as it was written, and nothing else lies there.
+// False, with the reason, for anything else (a user's file added, a forged
+// or older marker): such a directory is never replaced.
+bool cat_csv_replaceable(const std::string& dir, std::string* reason);
