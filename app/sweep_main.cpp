@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -260,12 +259,10 @@ int sweep_main(int argc, char** argv) {
   std::string units_text, message;
   if (rank == 0) {
     bool no_node = false;
-    std::error_code ec;
     if (!swp_plan_make(c.opt, a.node, depth, level, ranks, &plan, &no_node, &message)) {
       code = no_node ? 1 : 2;
-    } else if (std::filesystem::create_directories(a.dir, ec), ec) {
+    } else if (!swp_dir_claim(a.dir, &message)) {
       code = 3;
-      message = a.dir + ": " + ec.message();
     } else if (unlink(swp_manifest_path(a.dir).c_str()) != 0 && errno != ENOENT) {
       code = 3;
       message = swp_manifest_path(a.dir) + ": cannot be replaced";

@@ -120,10 +120,36 @@ std::string f_name_of(const std::string& path) {
   return (!path.empty() && path[0] == '/') ? "/" + path : path;
 }
 
-int32_t f_write_whole(const std::string& path, const void* data, int64_t size) {
+int32_t f_read_own(const std::string& path, int64_t max_bytes, std::string* text) {
+  text->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int32_t err = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : st.st_size > max_bytes ? EFBIG : 0;
+  if (err == 0) {
+    text->resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < text->size()) {
+      const ssize_t n = ::read(fd, text->data() + got, text->size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        err = n < 0 ? errno : EIO;  // shorter than it was: changed under us
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (err != 0) text->clear();
+  return err;
+}
+
+int32_t f_write_whole(const std::string& path, const void* data, int64_t size, bool own) {
   std::string reason;
   f_out_target t;
-  if (const int32_t err = f_out_resolve(path, false, true, &t, &reason)) return err;
+  struct stat st {};
+  if (own && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return ELOOP;
+  if (const int32_t err = f_out_resolve(path, false, !own, &t, &reason)) return err;
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (t.kind == fo_in_place) {
     const int fd = ::open(t.path.c_str(), O_WRONLY | O_CLOEXEC);

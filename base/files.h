@@ -37,13 +37,22 @@ int64_t f_size(const filetyp* f);            // -1 when not open
 // false, with data empty, when it cannot.
 bool f_read_file(const std::string& name, std::vector<uint8_t>* data);
 
+// Reads path whole into *text when it is a regular file of at most max_bytes,
+// never following a symbolic link and never waiting on a FIFO or a device
+// (for files a program made itself and reads back: shards, manifests).
+// Answers 0 or an error number: ELOOP for a link, EINVAL for anything not a
+// regular file, EFBIG past max_bytes.
+int32_t f_read_own(const std::string& path, int64_t max_bytes, std::string* text);
+
 // Writes size bytes to path whole or not at all: into a new file beside it,
 // flushed and synced, then renamed over path, so that a failed or interrupted
 // write leaves no half file (and an existing file as it was). A symbolic
 // link is followed and its target replaced; a device or a pipe is written in
-// place; a directory or a socket is refused (base/outfile.h). Answers 0, or
-// the C library's error number.
-int32_t f_write_whole(const std::string& path, const void* data, int64_t size);
+// place; a directory or a socket is refused (base/outfile.h). With `own`
+// (a file the program keeps for itself: a shard's lines, a manifest) a link
+// is refused (ELOOP) rather than followed, and a device or FIFO too. Answers
+// 0, or the C library's error number.
+int32_t f_write_whole(const std::string& path, const void* data, int64_t size, bool own = false);
 
 // The name f_open maps to path: an absolute path gets a second leading "/"
 // so that it keeps its own after f_open strips one.

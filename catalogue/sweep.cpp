@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "base/digest.h"
 #include "base/files.h"
@@ -21,6 +24,7 @@
 #include "galaxy/lookup.h"
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"  // gal_maxlv
+#include "galaxy/startup.h"
 
 namespace {
 
@@ -42,23 +46,39 @@ std::string unit_header(const swp_unit& u, cat_format f) {
          std::to_string(u.depth) + " format " + format_name(f);
 }
 
-// SHA-256 of a file's bytes; "" when it cannot be read.
+// The largest lines file or manifest read back (each is a line a node or a unit).
+constexpr int64_t own_text_max = int64_t{1} << 28;
+
+// True when path is a regular file (a link is not followed).
+bool regular_at(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// SHA-256 of a regular file's bytes; "" when it cannot be read, or is a
+// link, a FIFO or a device.
 std::string file_sha256(const std::string& path) {
-  std::FILE* fp = std::fopen(path.c_str(), "rb");
-  if (!fp) return "";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return "";
+  }
   dig_state d;
   dig_begin(&d);
   std::vector<char> buf(1 << 16);
   bool ok = true;
   for (;;) {
-    const size_t n = std::fread(buf.data(), 1, buf.size(), fp);
-    if (n > 0) dig_add(&d, std::string_view(buf.data(), n));
-    if (n < buf.size()) {
-      ok = !std::ferror(fp);
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
       break;
     }
+    dig_add(&d, std::string_view(buf.data(), static_cast<size_t>(n)));
   }
-  std::fclose(fp);
+  ::close(fd);
   std::string hex = dig_hex(&d);
   return ok ? hex : "";
 }
@@ -151,9 +171,64 @@ std::string swp_lines_path(const std::string& dir, const swp_unit& u) {
 std::string swp_manifest_path(const std::string& dir) { return dir + "/manifest.json"; }
 
 bool swp_write_whole(const std::string& path, const std::string& text, std::string* reason) {
-  const int32_t err = f_write_whole(path, text.data(), static_cast<int64_t>(text.size()));
+  const int32_t err = f_write_whole(path, text.data(), static_cast<int64_t>(text.size()), true);
   if (err != 0) *reason = path + ": " + std::strerror(err);
   return err == 0;
+}
+
+namespace {
+
+// The names kesh-sweep gives its files: "<node>[-top].<sqlite|jsonl|lines>".
+bool sweep_named(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string ext = name.substr(dot + 1);
+  if (ext != "sqlite" && ext != "jsonl" && ext != "lines") return false;
+  std::string stem = name.substr(0, dot);
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, "-top") == 0) stem.resize(stem.size() - 4);
+  if (stem.empty()) return false;
+  for (const unsigned char c : stem)
+    if (!std::isalnum(c)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool swp_dir_claim(const std::string& dir, std::string* reason) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    *reason = dir + ": " + ec.message();
+    return false;
+  }
+  const std::string marker = dir + "/" + swp_dir_marker;
+  const bool marked = regular_at(marker);
+  std::vector<std::string> names;
+  for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec))
+    names.push_back(it->path().filename().string());
+  if (ec) {
+    *reason = dir + ": " + ec.message();
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    if (f_temp_named(name)) continue;  // kesh's temporaries (f_temp_clean judges them)
+    const bool ours = name == swp_dir_marker || name == "manifest.json" || sweep_named(name);
+    if (!ours || !marked) {
+      *reason = dir + " holds '" + name + "', which kesh-sweep did not make" +
+                (ours ? " (the folder has no " + std::string(swp_dir_marker) + ")" : "") +
+                "; give kesh-sweep a new or empty folder";
+      return false;
+    }
+    if (!regular_at(dir + "/" + name)) {
+      *reason = dir + "/" + name + " is not a regular file (a link, a FIFO, a device or a folder); kesh-sweep "
+                "never follows or writes into one: remove it or give a new folder";
+      return false;
+    }
+  }
+  if (marked) return true;
+  return swp_write_whole(marker, "a folder of kesh-sweep's shards, lines files and manifest\n", reason);
 }
 
 bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const cat_options& opt,
@@ -163,6 +238,7 @@ bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const
   // The lines file goes first, so that a shard without it is never taken as complete.
   unlink(swp_lines_path(dir, u).c_str());
   cat_out out;
+  out.own = true;
   if (!cat_out_open(&out, f, shard, true)) {
     *reason = out.reason;
     return false;
@@ -203,8 +279,9 @@ bool swp_unit_run(const swp_unit& u, const std::string& dir, cat_format f, const
 
 bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp_done* d,
                     bool hash_shard) {
-  std::ifstream in(swp_lines_path(dir, u), std::ios::binary);
-  if (!in) return false;
+  std::string text;
+  if (f_read_own(swp_lines_path(dir, u), own_text_max, &text) != 0) return false;
+  std::istringstream in(text);
   std::string header, shard_line, line;
   if (!std::getline(in, header) || header != unit_header(u, f)) return false;
   if (!std::getline(in, shard_line) || shard_line.rfind("shard ", 0) != 0) return false;
@@ -233,7 +310,7 @@ bool swp_unit_check(const swp_unit& u, const std::string& dir, cat_format f, swp
   }
   if (!ended || !in.eof()) return false;
   const std::string shard = swp_shard_path(dir, u, f);
-  if (!hash_shard) return access(shard.c_str(), R_OK) == 0;
+  if (!hash_shard) return regular_at(shard);
   return file_sha256(shard) == shard_line.substr(6);
 }
 
@@ -288,11 +365,54 @@ bool swp_manifest_write(const std::string& dir, const swp_plan& p, cat_format f,
 
 namespace {
 
+// A manifest's value, read only as what it must be: a whole number in
+// lo .. hi (never a real cut to one, nor a larger one cut to 32 bits), a
+// text, a SHA-256 in hex. Each throws (a refused manifest) otherwise.
+int64_t whole_at(const nlohmann::json& j, const char* key, int64_t lo, int64_t hi) {
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_number_integer()) throw std::runtime_error(std::string(key) + " is not a whole number");
+  const bool huge = v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(hi);
+  const int64_t n = huge ? hi : v.get<int64_t>();
+  if (huge || n < lo || n > hi)
+    throw std::runtime_error(std::string(key) + " lies outside " + std::to_string(lo) + " .. " + std::to_string(hi));
+  return n;
+}
+
+std::string text_at(const nlohmann::json& j, const char* key) {
+  const nlohmann::json& v = j.at(key);
+  if (!v.is_string()) throw std::runtime_error(std::string(key) + " is not a text");
+  return v.get<std::string>();
+}
+
+std::string sha_at(const nlohmann::json& j, const char* key) {
+  std::string t = text_at(j, key);
+  const bool hex = t.size() == 64 && t.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (!hex) throw std::runtime_error(std::string(key) + " is not a SHA-256 in hex");
+  return t;
+}
+
+// A version as kesh writes its own: "MAJOR.MINOR.PATCH", whole numbers.
+bool version_ok(const std::string& v) {
+  int32_t parts = 0, digits = 0;
+  for (const char c : v) {
+    if (c == '.') {
+      if (digits == 0) return false;
+      ++parts;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 9) {
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  return parts == 2 && digits > 0;
+}
+
 // The unit's fields as the manifest must give them for the plan's unit u.
 bool unit_entry_ok(const nlohmann::json& e, const swp_unit& u, cat_format f) {
-  return e.is_object() && e.at("node").get<std::string>() == u.node && e.at("top").get<bool>() == u.top &&
-         e.at("depth").get<int32_t>() == u.depth &&
-         e.at("shard").get<std::string>() == swp_shard_path(".", u, f).substr(2);
+  return e.is_object() && text_at(e, "node") == u.node && e.at("top").is_boolean() && e.at("top").get<bool>() == u.top &&
+         whole_at(e, "depth", 0, cat_max_depth) == u.depth &&
+         text_at(e, "shard") == swp_shard_path(".", u, f).substr(2);
 }
 
 }  // namespace
@@ -301,12 +421,14 @@ bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* re
   const std::string path = swp_manifest_path(dir);
   nlohmann::json j;
   try {
-    std::ifstream in(path);
-    if (!in) {
-      *reason = dir + ": no manifest (the sweep is not complete)";
+    std::string text;
+    if (const int32_t err = f_read_own(path, own_text_max, &text)) {
+      *reason = err == ENOENT ? dir + ": no manifest (the sweep is not complete)"
+                              : path + ": cannot be read: " + std::strerror(err) +
+                                    (err == EINVAL || err == ELOOP ? " (not a regular file)" : "");
       return false;
     }
-    j = nlohmann::json::parse(in);
+    j = nlohmann::json::parse(text);
     if (!j.is_object() || j.at("complete") != true) {
       *reason = path + ": the sweep is not complete";
       return false;
@@ -315,12 +437,16 @@ bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* re
       *reason = dir + ": the shards are not SQLite";
       return false;
     }
+    // kesh-sweep sweeps the start-up universe and galaxy only.
     cat_options opt;
-    opt.univ_seed = j.at("universe_seed").get<int32_t>();
-    opt.galaxy = j.at("galaxy").get<int32_t>();
-    const std::string region = j.at("region").get<std::string>();
-    const int32_t lv = j.at("level").get<int32_t>(), depth = j.at("depth").get<int32_t>();
-    const int32_t unit_lv = j.at("unit_level").get<int32_t>();
+    opt.univ_seed = static_cast<int32_t>(whole_at(j, "universe_seed", startup_univ_seed, startup_univ_seed));
+    opt.galaxy = static_cast<int32_t>(whole_at(j, "galaxy", startup_galaxy, startup_galaxy));
+    const std::string version = text_at(j, "kesh_version");
+    if (!version_ok(version)) throw std::runtime_error("kesh_version is not a version such as " KESH_VERSION);
+    const std::string region = text_at(j, "region");
+    const int32_t lv = static_cast<int32_t>(whole_at(j, "level", 0, gal_maxlv));
+    const int32_t depth = static_cast<int32_t>(whole_at(j, "depth", 0, cat_max_depth));
+    const int32_t unit_lv = static_cast<int32_t>(whole_at(j, "unit_level", 0, gal_maxlv));
     bool no_node = false;
     std::string why;
     // The plan is made again from the region alone: the unit names come from
@@ -354,7 +480,7 @@ bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* re
         *reason = shard + ": damaged or missing (its lines file and checksum disagree); run the sweep again";
         return false;
       }
-      if (units[i].at("count").get<int64_t>() != d.count || units[i].at("digest").get<std::string>() != d.digest) {
+      if (whole_at(units[i], "count", 0, INT64_MAX) != d.count || sha_at(units[i], "digest") != d.digest) {
         *reason = path + ": unit " + u.node + " count or digest differs from its lines file";
         return false;
       }
@@ -371,13 +497,13 @@ bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* re
       total += d.count;
     }
     const std::string digest = swp_region_digest(dones);
-    if (j.at("count").get<int64_t>() != total || j.at("digest").get<std::string>() != digest) {
+    if (whole_at(j, "count", 0, INT64_MAX) != total || sha_at(j, "digest") != digest) {
       *reason = path + ": count or region digest differs from the units' lines (" + std::to_string(total) + " systems, " +
                 digest + ")";
       return false;
     }
     m->format = cat_format::sqlite;
-    m->meta.version = j.at("kesh_version").get<std::string>();
+    m->meta.version = version;
     m->meta.univ_seed = opt.univ_seed;
     m->meta.galaxy = opt.galaxy;
     m->meta.region = region;
@@ -385,8 +511,11 @@ bool swp_manifest_check(const std::string& dir, swp_manifest* m, std::string* re
     m->meta.count = total;
     m->meta.digest = digest;
     return true;
-  } catch (const std::exception& e) {
+  } catch (const nlohmann::json::exception& e) {
     *reason = path + ": cannot be read: " + e.what();
+    return false;
+  } catch (const std::exception& e) {
+    *reason = path + ": refused: " + e.what();
     return false;
   }
 }

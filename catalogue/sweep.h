@@ -80,6 +80,16 @@ bool swp_manifest_write(const std::string& dir, const swp_plan& p, cat_format f,
                         std::string* reason);
 std::string swp_manifest_path(const std::string& dir);
 
+// The file that marks a folder as a sweep's: kesh-sweep writes only into a
+// new or empty folder (and puts this file there) or one holding it.
+constexpr const char* swp_dir_marker = ".kesh-sweep";
+
+// Makes DIR ready for a run: created when missing, marked when empty. False,
+// with the reason, when it holds anything kesh-sweep did not make (a name not
+// its own, or any name without the marker) or when one of its own names is a
+// link, a FIFO, a device or a folder: such a folder is left as it is.
+bool swp_dir_claim(const std::string& dir, std::string* reason);
+
 // Removes the temporaries an interrupted run left in DIR: kesh's own
 // temporaries whose making process no longer runs, nothing else.
 void swp_clean_temps(const std::string& dir);
