@@ -83,3 +83,11 @@ bool sys_code_as_read(const univ_rec& universe, const std::string& text, std::st
   if (parts.letter >= 0) w.push_back(static_cast<char>('a' + parts.letter));
   return true;
 }
+
+bool sys_code_garbled(const std::string& text) {
+  for (const unsigned char c : text) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!alnum && c != '#' && c != '*') return true;
+  }
+  return false;
+}

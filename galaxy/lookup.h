@@ -37,3 +37,9 @@ qtrnode* qtr_find_text(const univ_rec& universe, const std::string& text);
 // False when the lookup reads no system code out of the text at all (blank,
 // the "@" form, a bad prefix, no index).
 bool sys_code_as_read(const univ_rec& universe, const std::string& text, std::string* written);
+
+// True when `text` holds a character no code is written with (anything but
+// ASCII letters and digits, and the '#' and '*' of a galaxy prefix): the
+// lookup would read such a text as some other code without a word, so a
+// door that must not guess (the HTTP API) takes it to name nothing.
+bool sys_code_garbled(const std::string& text);

@@ -112,6 +112,13 @@ serve_answer bad(const std::string& name, const std::string& range) {
 std::string echo(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
 
 // The 404 of a code, with "did you mean" codes in the hint when there are any.
+// The system a code names; a garbled code (sys_code_garbled) names none
+// here, so that no answer comes under another system's code unannounced.
+sysrec* code_find(univ_rec& univ, const std::string& code, qtr_apart* apart = nullptr) {
+  if (sys_code_garbled(code)) return nullptr;
+  return apart ? sys_find_apart(univ, code, univ.curgal, *apart) : startup_find(univ, code);
+}
+
 serve_answer no_system(univ_rec& univ, const std::string& code) {
   std::string hint = "a system code such as " + default_code + " (GET /api/v1/lookup?q=CODE suggests codes)";
   const std::vector<sys_suggestion> near = sys_suggest(univ, code);
@@ -120,7 +127,8 @@ serve_answer no_system(univ_rec& univ, const std::string& code) {
     for (size_t i = 0; i < near.size(); ++i) hint += (i ? ", " : " ") + near[i].code;
     hint += "?";
   }
-  return serve_error(sf_nothing, "no system for code '" + echo(code) + "'", hint);
+  const char* garbled = sys_code_garbled(code) ? " (a code holds only letters, digits and a #n* galaxy prefix)" : "";
+  return serve_error(sf_nothing, "no system for code '" + echo(code) + "'" + garbled, hint);
 }
 
 serve_answer no_node(const std::string& node) {
@@ -147,7 +155,7 @@ serve_answer system_answer(serve_server& s, const request& req,
   serve_answer a;
   if (!path_text(req, 1, &code, &a)) return a;
   pool_run(s.pool, false, [&](serve_worker& w) {
-    sysrec* sys = apart ? sys_find_apart(w.univ, code, w.univ.curgal, w.apart) : startup_find(w.univ, code);
+    sysrec* sys = code_find(w.univ, code, apart ? &w.apart : nullptr);
     if (!sys) {
       a = no_system(w.univ, code);
       return;
@@ -175,16 +183,19 @@ serve_answer h_objects(serve_server& s, const request& req) {
     if (!v) return bad("time", "a finite number of simulated seconds");
     t = *v;
   }
-  bool sound = true;
+  answer_motion moved = am_moved;
   serve_answer a = system_answer(s, req, [&](univ_rec&, sysrec* sys) {
     sys_lock(sys);
     std::vector<orbit_elements> els;
-    sound = answer_objects_move(sys, t, &els);
-    std::string body = sound ? answer_objects_json(*sys, els) : std::string();
+    moved = answer_objects_move(sys, t, &els);
+    std::string body = moved == am_moved ? answer_objects_json(*sys, els) : std::string();
     sys_unlock(sys);
     return body;
   }, true);
-  if (!sound)
+  if (moved == am_time_lost)
+    return serve_error(sf_over_limit, "the time lies too many orbits from 0 for the bodies' places to be known",
+                       "a time nearer the start time");
+  if (moved != am_moved)
     return serve_error(sf_over_limit, "the motion failed at this time", "a time nearer the start time");
   return a;
 }
@@ -293,7 +304,7 @@ serve_answer system_answer(serve_server& s, const request& req, bool slow, F mak
   serve_answer a;
   if (!path_text(req, 1, &code, &a)) return a;
   pool_run(s.pool, slow, [&](serve_worker& w) {
-    sysrec* from = startup_find(w.univ, code);
+    sysrec* from = code_find(w.univ, code);
     if (!from) {
       a = no_system(w.univ, code);
       return;
@@ -351,7 +362,7 @@ serve_answer h_route(serve_server& s, const request& req) {
   pool_run(s.pool, true, [&](serve_worker& w) {
     sysrec* sys[2];
     for (int32_t i = 0; i < 2; ++i) {
-      sys[i] = startup_find(w.univ, ends[i]);
+      sys[i] = code_find(w.univ, ends[i]);
       if (!sys[i]) {
         a = no_system(w.univ, ends[i]);
         return;
@@ -418,6 +429,10 @@ serve_answer map_answer_of(serve_server& s, const request& req, map_kind kind) {
   }
   serve_answer a;
   pool_run(s.pool, true, [&](serve_worker& w) {
+    if (r.kind == map_kind_near && sys_code_garbled(r.target)) {
+      a = no_system(w.univ, r.target);
+      return;
+    }
     map_canvas c;
     std::string missing;
     const map_answer_end end = map_answer(w.univ, c, r, &missing);

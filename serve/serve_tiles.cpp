@@ -75,7 +75,7 @@ serve_answer serve_tile(serve_server& s, const httplib::Request& req, bool json)
   if (!z) return bad("z", "a whole zoom level from 0 to 14");
   if (*z > map_tile_max_zoom)
     return serve_error(sf_over_limit, "zoom over the limit of 14", "zoom levels 0 to 14 (2 light years a tile)");
-  if (!x || !y || !map_tile_ok(int32_t(*z), int32_t(*x), int32_t(*y)))
+  if (!x || !y || !map_tile_ok(*z, *x, *y))
     return bad(!x || *x >= (int64_t{1} << *z) ? "x" : "y", "a whole number from 0 to 2^z - 1");
   map_slab slab;
   if (const std::string* text = param(req, "height")) {
