@@ -95,7 +95,7 @@ kesh_status kesh_near(kesh_universe* u, const char* code, double radius_ly, cons
     {
       std::lock_guard<std::mutex> held(u->lock);
       sysrec* from = api_find(u, code);
-      if (!from) return api_no_system(code);
+      if (!from) return api_no_system(u, code);
       items = near_search(u->univ.curgal, from, radius_ly, wf, limit);
     }
     *out = near_list_of(items);
@@ -149,9 +149,9 @@ kesh_status kesh_route_find(kesh_universe* u, const char* from, const char* to, 
     auto r = std::make_unique<kesh_route>();
     std::lock_guard<std::mutex> held(u->lock);
     sysrec* a = api_find(u, from);
-    if (!a) return api_no_system(from);
+    if (!a) return api_no_system(u, from);
     sysrec* b = api_find(u, to);
-    if (!b) return api_no_system(to);
+    if (!b) return api_no_system(u, to);
     const route_result res = route_find(u->univ.curgal, a, b, jump_ly, max_looked);
     r->explored = res.expanded;
     if (res.end == re_unreachable && res.expanded <= 1)

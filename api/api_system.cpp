@@ -199,7 +199,7 @@ kesh_status kesh_system_get(kesh_universe* u, const char* code, kesh_system** ou
     {
       std::lock_guard<std::mutex> held(u->lock);
       sysrec* sys = sys_lock(api_find(u, code));
-      if (!sys) return api_no_system(code);
+      if (!sys) return api_no_system(u, code);
       try {
         rec = api_describe(*sys);
       } catch (...) {

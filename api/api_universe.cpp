@@ -1,13 +1,28 @@
 // api/api_universe.cpp - opening and closing a universe, looking up codes.
 #include "api/api_universe.h"
 
+#include <cstring>
 #include <new>
 
 #include "api/api_error.h"
 #include "galaxy/lookup.h"
 #include "galaxy/setup.h"
 
-sysrec* api_find(kesh_universe* u, const char* code) { return sys_find(u->univ, code, u->univ.curgal); }
+namespace {
+
+// How the lookup reads code when that differs from the text; "" when it is
+// written so already or no code is read out of it.
+std::string read_as(const kesh_universe* u, const char* code) {
+  std::string written;
+  return sys_code_as_read(u->univ, code, &written) && written != code ? written : std::string();
+}
+
+}  // namespace
+
+sysrec* api_find(kesh_universe* u, const char* code) {
+  if (u->strict && !read_as(u, code).empty()) return nullptr;
+  return sys_find(u->univ, code, u->univ.curgal);
+}
 
 kesh_status api_need(const void* p, const char* what) {
   return p ? KESH_OK : api_fail(KESH_BAD_ARGUMENT, std::string(what) + " is NULL");
@@ -19,7 +34,10 @@ std::string api_quote(const char* text) {
   return "'" + s + (text[s.size()] ? "...'" : "'");
 }
 
-kesh_status api_no_system(const char* code) {
+kesh_status api_no_system(kesh_universe* u, const char* code) {
+  if (const std::string read = u->strict ? read_as(u, code) : std::string(); !read.empty())
+    return api_fail(KESH_NOT_FOUND, "no system for code " + api_quote(code) + " in strict lookups: it is not a code as kesh "
+                                    "writes it (it reads as " + api_quote(read.c_str()) + ")");
   return api_fail(KESH_NOT_FOUND, "no system for code " + api_quote(code));
 }
 
@@ -42,5 +60,30 @@ kesh_status kesh_open(kesh_universe** out) {
 }
 
 void kesh_close(kesh_universe* u) { delete u; }
+
+kesh_status kesh_set_strict(kesh_universe* u, int32_t strict) {
+  if (kesh_status st = api_need(u, "universe"); st != KESH_OK) return st;
+  std::lock_guard<std::mutex> held(u->lock);
+  u->strict = strict != 0;
+  return KESH_OK;
+}
+
+kesh_status kesh_read_as(kesh_universe* u, const char* code, char* buf, int32_t size) {
+  for (auto [p, what] : {std::pair<const void*, const char*>{u, "universe"}, {code, "code"}, {buf, "buf"}})
+    if (kesh_status st = api_need(p, what); st != KESH_OK) return st;
+  return api_guard([&] {
+    std::string written;
+    {
+      std::lock_guard<std::mutex> held(u->lock);
+      if (!sys_code_as_read(u->univ, code, &written))
+        return api_fail(KESH_NOT_FOUND, "no system code is read out of " + api_quote(code));
+    }
+    if (size <= 0 || written.size() >= static_cast<size_t>(size))
+      return api_fail(KESH_BAD_ARGUMENT, "buf holds " + std::to_string(size) + " bytes; the code needs " +
+                                             std::to_string(written.size() + 1));
+    std::memcpy(buf, written.c_str(), written.size() + 1);
+    return KESH_OK;
+  });
+}
 
 }  // extern "C"

@@ -128,6 +128,50 @@ TEST_F(library_universe, FailuresGiveAStatusAndAMessage) {
   EXPECT_NE(std::string(kesh_last_error()).find("no route"), std::string::npos);
 }
 
+// The lookup is lenient; the caller learns how a code was read, and a strict
+// universe refuses every code not written as it reads, garbled ones included.
+TEST_F(library_universe, CodesTellHowTheyAreReadAndStrictRefusesOthers) {
+  struct {
+    const char* text;
+    kesh_status st;
+    const char* read;  // as kesh_read_as gives it
+  } cases[] = {
+      {"2Abcqc3BOx42", KESH_OK, "2Abcqc3BOx42"},
+      {"2Abcqc3BOx0x2A", KESH_OK, "2Abcqc3BOx42"},
+      {"2Abcqc3BOx4 2", KESH_OK, "2Abcqc3BOx4"},
+      {"2Abc!!x1", KESH_OK, nullptr},  // read as some other code
+      {"2Abc\xc3\xa9x1", KESH_OK, nullptr},
+      {"", KESH_NOT_FOUND, nullptr},
+      {"2Abcqc3BO", KESH_NOT_FOUND, nullptr},
+  };
+  for (const auto& c : cases) {
+    char buf[64] = "?";
+    ASSERT_EQ(kesh_read_as(u, c.text, buf, sizeof buf), c.st) << c.text << kesh_last_error();
+    if (c.st != KESH_OK) continue;
+    if (c.read) EXPECT_STREQ(buf, c.read);
+    else EXPECT_STRNE(buf, c.text);
+    const bool canonical = std::string(buf) == c.text;
+    kesh_system* s = nullptr;
+    EXPECT_EQ(kesh_system_get(u, c.text, &s), KESH_OK) << c.text;  // lenient: found
+    kesh_system_free(s);
+    ASSERT_EQ(kesh_set_strict(u, 1), KESH_OK);
+    EXPECT_EQ(kesh_system_get(u, c.text, &s), canonical ? KESH_OK : KESH_NOT_FOUND) << c.text;
+    if (!canonical) {
+      EXPECT_NE(std::string(kesh_last_error()).find(std::string("reads as '") + buf), std::string::npos);
+    }
+    kesh_objects* o = nullptr;
+    EXPECT_EQ(kesh_objects_at(u, c.text, 0, &o), canonical ? KESH_OK : KESH_NOT_FOUND) << c.text;
+    kesh_objects_free(o);
+    kesh_system_free(s);
+    ASSERT_EQ(kesh_set_strict(u, 0), KESH_OK);
+  }
+  char small[4];
+  EXPECT_EQ(kesh_read_as(u, "2Abcqc3BOx42", small, sizeof small), KESH_BAD_ARGUMENT);
+  EXPECT_NE(std::string(kesh_last_error()).find("needs 13"), std::string::npos) << kesh_last_error();
+  EXPECT_EQ(kesh_read_as(u, "2Abcqc3BOx42", nullptr, 64), KESH_BAD_ARGUMENT);
+  EXPECT_EQ(kesh_set_strict(nullptr, 1), KESH_BAD_ARGUMENT);
+}
+
 TEST_F(library_universe, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
   kesh_region* r = nullptr;
   ASSERT_EQ(kesh_region_open(u, "2Abcqc3BO", 0, 2, &r), KESH_OK);

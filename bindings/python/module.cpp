@@ -76,10 +76,18 @@ const char* world_kind(int32_t k) { return k == KESH_PLANET ? "planet" : k == KE
 
 struct py_universe {
   universe_ptr u;
-  py_universe() {
+  explicit py_universe(bool strict = false) {
     kesh_universe* raw = nullptr;
     check(kesh_open(&raw));
     u.reset(raw, kesh_close);
+    check(kesh_set_strict(raw, strict ? 1 : 0));
+  }
+
+  std::string read_as(const std::string& code) {
+    const std::string c = c_text(code, "code");
+    char buf[256];
+    check(kesh_read_as(u.get(), c.c_str(), buf, sizeof buf));
+    return buf;
   }
 
   py_system system(const std::string& code) {
@@ -355,6 +363,8 @@ void append(column_chunk& c, const cat_value& v) {
 // Up to `rows` systems of the region as a chunk of each table; None at the
 // end. Without a region: the tables' columns with no rows.
 py::object frame_chunk(py_region* reg, int64_t rows) {
+  // No rows would read as the region's end.
+  if (reg && rows < 1) throw py::value_error("a chunk holds 1 system or more, not " + std::to_string(rows));
   std::vector<column_chunk> tables[3];
   for (int32_t t = 0; t < 3; ++t)
     for (const cat_column& col : cat_table_def(t).columns) {
@@ -592,9 +602,14 @@ PYBIND11_MODULE(_kesh, m) {
       .def("__exit__", [](py_region& r, py::args) { r.close(); });
 
   py::class_<py_universe>(m, "Universe", "Universe 5, galaxy 0: the universe kesh opens.")
-      .def(py::init<>())
+      .def(py::init<bool>(), py::kw_only(), py::arg("strict") = false,
+           "strict: every code must be written as kesh writes it (read_as(code) == code); "
+           "another names nothing (KeyError) instead of being read leniently.")
       .def("system", &py_universe::system, py::arg("code"),
            "The system a code names (KeyError when it names nothing).")
+      .def("read_as", &py_universe::read_as, py::arg("code"),
+           "The code as the lookup reads `code`, written the way kesh writes codes "
+           "('2Abcqc3BOx0x2A' -> '2Abcqc3BOx42'); KeyError when no code is read out of it.")
       .def("near", &near, py::arg("code"), py::arg("radius") = 10.0, py::kw_only(), py::arg("habitable") = false,
            py::arg("life") = false, py::arg("type") = py::none(), py::arg("star") = py::none(),
            py::arg("limit") = 0,

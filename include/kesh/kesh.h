@@ -58,6 +58,17 @@ typedef struct kesh_universe kesh_universe;
 KESH_API kesh_status kesh_open(kesh_universe** out);
 KESH_API void kesh_close(kesh_universe* u); /* NULL: nothing */
 
+/* How codes are read. The lookup is lenient: "2Abcqc3BOx0x2A" names
+ * 2Abcqc3BOx42, and a character that is no symbol repeats the one before
+ * it, so a garbled code may name another system. kesh_read_as writes the
+ * code as the lookup reads `code` (the way kesh writes codes) into buf of
+ * `size` bytes (KESH_BAD_ARGUMENT, with the size needed in the message,
+ * when it is too small); KESH_NOT_FOUND when no code is read out of it. With kesh_set_strict(u, 1) every call on u that takes a code
+ * answers KESH_NOT_FOUND for one not written as it reads (0: lenient, the
+ * default). */
+KESH_API kesh_status kesh_read_as(kesh_universe* u, const char* code, char* buf, int32_t size);
+KESH_API kesh_status kesh_set_strict(kesh_universe* u, int32_t strict);
+
 /* ------------------------------------------------------------------------
  * A star system with its stars, planets (and belts) and moons. */
 typedef struct kesh_system kesh_system;

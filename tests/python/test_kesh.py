@@ -125,6 +125,19 @@ def test_frames_equal_the_sqlite_catalogue(cli, tmp_path):
     assert len(empty.systems) == 0 and list(empty.bodies.columns) == list(f.bodies.columns)
 
 
+def test_frames_refuse_chunks_of_no_systems(universe):
+    # A chunk of no systems would read as the region's end: empty frames.
+    for chunk in (0, -1, 2.5, True, "8"):
+        with pytest.raises(ValueError):
+            kesh.frames("2Abcqc3BO", 0, universe=universe, chunk=chunk)
+    with universe.catalogue("2Abcqc3BO", 0) as region:
+        with pytest.raises(ValueError):
+            kesh._frame_chunk(region, 0)
+    small = kesh.frames("2Abcqc3BO", 0, universe=universe, chunk=1)
+    whole = kesh.frames("2Abcqc3BO", 0, universe=universe)
+    assert len(small.systems) > 1 and small.systems.equals(whole.systems)
+
+
 def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
     out = tmp_path / "c.jsonl"
     cli("catalogue", "2Abcqc3B", "--depth", "2", "--format", "jsonl", "--out", str(out), "--quiet")
@@ -151,6 +164,7 @@ def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
     (lambda u: u.sector("x"), KeyError),
     (lambda u: u.objects("nothing"), KeyError),
     (lambda u: u.objects("2Abcqc3BOx42", float("nan")), ValueError),
+    (lambda u: u.objects("2Abcqc3BOx42", -1e308), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", -1), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 1e9), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 5, star="Q"), ValueError),
@@ -212,3 +226,21 @@ def test_objects_outlive_their_universe():
     moons = s.planets[1].moons
     del u, s
     assert moons[0].display_name == "Dua Una"
+
+
+def test_codes_tell_how_they_are_read():
+    u = kesh.Universe()
+    assert u.read_as("2Abcqc3BOx42") == "2Abcqc3BOx42"
+    assert u.read_as("2Abcqc3BOx0x2A") == "2Abcqc3BOx42"
+    for garbled in ("2Abc!!x1", "2Abc\u00e9x1"):
+        read = u.read_as(garbled)
+        assert read != garbled
+        u.system(garbled)  # lenient: read as another code
+        with pytest.raises(KeyError, match="reads as '" + read):
+            kesh.Universe(strict=True).system(garbled)
+    with pytest.raises(KeyError):
+        u.read_as("2Abcqc3BO")  # a node, no system code
+    strict = kesh.Universe(strict=True)
+    assert strict.system("2Abcqc3BOx42").to_dict()["name"] == "2Abcqc3BOx42"
+    with pytest.raises(KeyError):
+        strict.near("2Abcqc3BOx0x2A", 5)

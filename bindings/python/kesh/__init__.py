@@ -27,6 +27,8 @@ from ._kesh import (  # noqa: F401
     _frame_chunk,
 )
 
+import numbers
+
 TABLES = ("systems", "stars", "bodies")
 
 
@@ -72,6 +74,8 @@ def frames(node, depth=0, *, jobs=1, universe=None, chunk=4096):
     """
     import pandas as pd
 
+    if isinstance(chunk, bool) or not isinstance(chunk, numbers.Integral) or chunk < 1:
+        raise ValueError("chunk must be a whole number of systems, 1 or more, not %r" % (chunk,))
     u = universe if universe is not None else Universe()
     columns = [dict() for _ in TABLES]
     kinds = [dict() for _ in TABLES]
