@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Where kesh-cli's files go, all in a temporary folder: a link is followed
-# and its target replaced; a FIFO gets JSONL and PNG bytes in place and is
-# never replaced; a socket, a directory for a file and a folder kesh did not
+# and its target replaced; a FIFO gets JSONL and PNG bytes in place with
+# --force (and is refused at once without it) and is never replaced; a socket, a directory for a file and a folder kesh did not
 # write are refused (exit 3) and stay as they were; a CSV catalogue replaced
 # over and over is whole under its name at every instant, even when killed;
 # temporaries left by a kill go on the next run; a file-size limit is exit 3;
@@ -41,9 +41,18 @@ expect 0 "JSONL into a FIFO" "$cli" catalogue 2Abcqc3BO --format jsonl --out pip
 wait $reader
 [ -p pipe ] || fail "the FIFO was replaced"
 [ "$(wc -l <from_pipe.txt)" -gt 10 ] || fail "JSONL did not come through the FIFO"
+# Without --force an existing FIFO or device is refused at once, as the
+# catalogue refuses it; no reader is waited for.
+for kind in "render 2AbcqYdBux49 --size 8x8" "map sector 2Abcqc3BO" "catalogue 2Abcqc3BO --format jsonl --quiet"; do
+  expect 3 "$kind into a FIFO without --force" timeout 10 "$cli" $kind --out pipe
+  grep -q "exists" err.txt || fail "$kind: no reason for the FIFO: $(cat err.txt)"
+  expect 3 "$kind into /dev/null without --force" "$cli" $kind --out /dev/null
+done
+[ -p pipe ] || fail "the FIFO was replaced"
 cat pipe >from_pipe.png & reader=$!
-expect 0 "render into a FIFO" "$cli" render 2AbcqYdBux49 --size 64x64 --out pipe
+expect 0 "render into a FIFO" "$cli" render 2AbcqYdBux49 --size 64x64 --out pipe --force
 wait $reader
+expect 0 "map into a device" "$cli" map sector 2Abcqc3BO --out /dev/null --force
 expect 0 "render into a file" "$cli" render 2AbcqYdBux49 --size 64x64 --out plain.png
 cmp -s from_pipe.png plain.png || fail "render through the FIFO differs from the file"
 expect 3 "SQLite into a FIFO" "$cli" catalogue 2Abcqc3BO --out pipe --force --quiet
@@ -71,6 +80,27 @@ mkdir shots.png
 expect 3 "render onto a directory" "$cli" render 2AbcqYdBux49 --size 8x8 --out shots.png --force
 [ -d shots.png ] || fail "the directory was replaced"
 [ "$(temps)" -eq 0 ] || fail "temporaries left"
+
+# CSV --force replaces only what a kesh run made: a user's file added to the
+# folder, a listed file changed, or a marker forged in a user's folder keep
+# the folder as it is.
+expect 0 "CSV to replace" "$cli" catalogue 2Abcqc3BO --format csv --out mine --quiet
+expect 0 "CSV replaced" "$cli" catalogue 2Abcqc3BO --format csv --out mine --force --quiet
+echo notes >mine/notes.txt
+expect 3 "CSV over a user's file in a kesh folder" "$cli" catalogue 2Abcqc3BO --format csv --out mine --force --quiet
+grep -q "notes.txt" err.txt || fail "no reason naming the user's file: $(cat err.txt)"
+[ "$(cat mine/notes.txt)" = notes ] || fail "the user's file was removed"
+rm mine/notes.txt && echo "# my edit" >>mine/stars.csv
+expect 3 "CSV over a changed table" "$cli" catalogue 2Abcqc3BO --format csv --out mine --force --quiet
+grep -q "my edit" mine/stars.csv || fail "the changed table was replaced"
+mkdir forged && echo own >forged/systems.csv && echo "a CSV catalogue written by kesh-cli" >forged/.kesh-output
+expect 3 "CSV over a forged marker" "$cli" catalogue 2Abcqc3BO --format csv --out forged --force --quiet
+[ "$(cat forged/systems.csv)" = own ] || fail "a forged marker let the folder be replaced"
+cp forged/.kesh-output forged/marker.bak
+printf 'a CSV catalogue written by kesh-cli; the files it made:\nsystems.csv 4 0.0\n' >forged/.kesh-output
+expect 3 "CSV over a marker listing what is not there" "$cli" catalogue 2Abcqc3BO --format csv --out forged --force --quiet
+[ "$(cat forged/systems.csv)" = own ] || fail "a forged listing let the folder be replaced"
+[ "$(temps)" -eq 0 ] || fail "temporaries left by refused CSV runs"
 
 # CSV replaced again and again: a watcher never finds the name without a
 # whole catalogue; some runs are killed part-way.
