@@ -122,7 +122,7 @@ kesh_status kesh_nearest(kesh_universe* u, const char* code, const kesh_nearest_
     {
       std::lock_guard<std::mutex> held(u->lock);
       sysrec* from = api_find(u, code);
-      if (!from) return api_no_system(code);
+      if (!from) return api_no_system(u, code);
       a = nearest_search(u->univ.curgal, from, wf, count, bound);
     }
     *out = near_list_of(a.items);
