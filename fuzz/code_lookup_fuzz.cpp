@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sysrec* sys = sys_find(u, text, u.curgal)) {
     const std::string name = sys->name;
     sysrec* again = sys_find(u, name, u.curgal);
-    if (again != sys || again->name != name || sys_find(u, name, u.curgal) != sys) std::abort();
+    if (again != sys || again->name != name) std::abort();
   }
   if (qtrnode* node = qtr_find_text(u, text)) {
     const std::string name = node->name;
