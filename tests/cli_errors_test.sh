@@ -51,7 +51,7 @@ touch "$tmp/plain"
 run 3 render 2Abcqc3BOx42 --size 32x32 --out "$tmp/plain/x.png"
 grep -q "Not a directory" "$tmp/err" || fail "render below a file: reason ($(cat "$tmp/err"))"
 if [ -w /dev/full ]; then
-  run 3 render 2Abcqc3BOx42 --size 32x32 --out /dev/full
+  run 3 render 2Abcqc3BOx42 --size 32x32 --out /dev/full --force
   grep -q "No space left on device" "$tmp/err" || fail "render to /dev/full: reason ($(cat "$tmp/err"))"
 fi
 run 0 render 2Abcqc3BOx42 --size 32x32 --out -
