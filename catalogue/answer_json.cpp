@@ -31,6 +31,7 @@ std::string answer_near_json(const sysrec& from, double radius, bool filtered,
     s["distance"] = it.dist;
     s["pos"] = cli_json_vec(it.pos);
     s["stars"] = it.nstars;
+    s["primary"] = it.primary;
     if (filtered) s["worlds"] = it.worlds;
     systems.push_back(std::move(s));
   }

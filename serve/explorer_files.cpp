@@ -18,8 +18,12 @@ EXPLORER_EMBED(www_words_js)
 EXPLORER_EMBED(www_points_js)
 EXPLORER_EMBED(www_stars_js)
 EXPLORER_EMBED(www_controls_js)
+EXPLORER_EMBED(www_space_js)
+EXPLORER_EMBED(www_space_scene_js)
 EXPLORER_EMBED(www_leaflet_js)
 EXPLORER_EMBED(www_leaflet_css)
+EXPLORER_EMBED(www_three_js)
+EXPLORER_EMBED(www_three_orbit_js)
 #undef EXPLORER_EMBED
 
 namespace {
@@ -40,8 +44,13 @@ const explorer_file files[] = {
     {"/points.js", js, www_points_js, www_points_js_size},
     {"/stars.js", js, www_stars_js, www_stars_js_size},
     {"/controls.js", js, www_controls_js, www_controls_js_size},
+    {"/space.js", js, www_space_js, www_space_js_size},
+    {"/space_scene.js", js, www_space_scene_js, www_space_scene_js_size},
     {"/leaflet/leaflet.js", js, www_leaflet_js, www_leaflet_js_size},
     {"/leaflet/leaflet.css", css, www_leaflet_css, www_leaflet_css_size},
+    // Loaded by the page when the 3D view first opens.
+    {"/three/three.min.js", js, www_three_js, www_three_js_size},
+    {"/three/OrbitControls.js", js, www_three_orbit_js, www_three_orbit_js_size},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // serve/explorer_files.h - the explorer's files (its page, scripts and
-// styles, and Debian's Leaflet), compiled into the program at build time and
+// styles, Debian's Leaflet and three.js), compiled into the program at build time and
 // served at "/" by their URL paths.
 #pragma once
 #include <cstdint>

@@ -56,7 +56,8 @@ def start_browser(profile, size="1280,800"):
     opts.binary_location = "/usr/bin/chromium"
     for flag in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + profile, "--window-size=" + size, "--hide-scrollbars"):
+                 "--user-data-dir=" + profile, "--window-size=" + size, "--hide-scrollbars",
+                 "--enable-unsafe-swiftshader"):  # WebGL (the 3D view) in software, no GPU
         opts.add_argument(flag)
     opts.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
@@ -267,25 +268,27 @@ def main():
     times = first_views(10)
     print("     first view, 10 fresh sessions: median %.0f ms (%s)"
           % (statistics.median(times), ", ".join("%.0f" % t for t in times)))
+    in_browser(run)
+    in_browser(lambda drv: (narrow(drv), server_gone(drv)), "412,915")
+    finish("explorer")
+
+
+def in_browser(steps, size="1280,800"):
+    # steps(drv) in a browser of its own (a fresh profile), quit after.
     profile = tempfile.mkdtemp(prefix="kesh-explorer-")
-    drv = start_browser(profile)
+    drv = start_browser(profile, size)
     try:
-        run(drv)
+        steps(drv)
     finally:
         drv.quit()
         shutil.rmtree(profile, ignore_errors=True)
-    profile = tempfile.mkdtemp(prefix="kesh-explorer-")
-    drv = start_browser(profile, "412,915")
-    try:
-        narrow(drv)
-        server_gone(drv)
-    finally:
-        drv.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+
+
+def finish(name):
     if failures:
         print("%d checks failed" % len(failures))
         sys.exit(1)
-    print("explorer: all checks passed")
+    print("%s: all checks passed" % name)
 
 
 def run(drv):
@@ -317,6 +320,8 @@ def run(drv):
     classes = [line.split(": ")[1].split(" ")[0] for line in text.splitlines() if line.startswith("Star ")]
     check([s.find_element(By.TAG_NAME, "td").text.strip("● ") for s in stars] == classes,
           "star classes %s" % classes)
+    check([s.find_elements(By.TAG_NAME, "td")[1].text for s in stars] == want["star"]["description"],
+          "and beside them what they are %s" % want["star"]["description"])
     planets = drv.find_elements(By.CSS_SELECTOR, ".world.planet")
     check(len(planets) == want["plncnt"], "panel lists %d planets and belts" % want["plncnt"])
     check(len(drv.find_elements(By.CSS_SELECTOR, ".world")) == want["pmcnt"], "and %d worlds in all" % want["pmcnt"])
@@ -576,4 +581,5 @@ def server_gone(drv):
     check("server" in text.lower(), "server gone, said in %.1f s: %r" % (time.time() - t0, text))
 
 
-main()
+if __name__ == "__main__":
+    main()

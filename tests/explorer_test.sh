@@ -3,7 +3,8 @@
 # 127.0.0.1 on a free port and drives the page with tests/explorer_test.py
 # (Debian's python3 and its selenium). Screenshots go to $KESH_SHOTS when
 # set (docs/ keeps the ones the README shows), else to a temporary directory.
-# $1 is the build directory; exit 77 when the browser parts are missing.
+# $1 is the build directory; $2 the page test (tests/explorer_test.py when
+# not given); exit 77 when the browser parts are missing.
 set -uo pipefail
 build=$(cd "${1:?usage: explorer_test.sh BUILD_DIR}" && pwd)
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,7 +36,7 @@ done
 shots=${KESH_SHOTS:-$work/shots}
 mkdir -p "$shots"
 # The page test ends by stopping the server itself, to see the page say so.
-timeout 900 "$py" "$src/tests/explorer_test.py" "$base" "$build/kesh-cli" "$server" "$shots"
+timeout 900 "$py" "$src/tests/${2:-explorer_test.py}" "$base" "$build/kesh-cli" "$server" "$shots"
 rc=$?
 # Screenshots kept (KESH_SHOTS) are made small: 960 pixels wide, 256 colours.
 if [ -n "${KESH_SHOTS:-}" ] && command -v convert >/dev/null; then

@@ -35,7 +35,7 @@ d = json.loads(sys.argv[1])
 assert list(d) == ["code", "radius", "pos", "systems"] and d["radius"] == 6, d.keys()
 assert d["systems"], "no systems"
 for s in d["systems"]:
-    assert list(s) == ["code", "distance", "pos", "stars", "worlds"] and s["worlds"], s
+    assert list(s) == ["code", "distance", "pos", "stars", "primary", "worlds"] and s["worlds"], s
 PY
 out=$("$cli" near 2Abcqc3BOx42 --radius 2.5 --json)
 python3 - "$out" <<'PY' || fail "near --json without a filter has worlds or is unordered"

@@ -15,6 +15,7 @@ tests=(googletest libgtest-dev libbenchmark-dev
   openmpi-bin libopenmpi-dev librsvg2-bin sqlite3 wrk
   python3-dev pybind11-dev python3-pandas python3-pytest)
 build+=(libjs-leaflet)                                   # the explorer's map, compiled in
+build+=(libjs-three)                                     # the explorer's 3D view, compiled in
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 tests+=(nginx python3-prometheus-client)                 # the server behind a proxy, its metrics parsed
 build+=(help2man)                                        # the manual pages, from --help

@@ -66,6 +66,7 @@ bool write_item(void* ctx, const near_item& it) {
     s["distance"] = it.dist;
     s["pos"] = cli_json_vec(it.pos);
     s["stars"] = it.nstars;
+    s["primary"] = it.primary;  // its kind: the page colours and describes it by this
     if (w.filtered) s["worlds"] = it.worlds;
     out << (w.written++ ? "," : "") << s.dump();
     return static_cast<bool>(out);

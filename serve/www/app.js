@@ -5,11 +5,12 @@
 /* global L */
 import { apiGet, errorParts, errorText } from './api.js';
 import { makeMap, panKey, prefetch, systemMarkers, toLatLng, TILES } from './mapview.js';
-import { showSystem, el } from './panel.js';
+import { showSystem, el, NEAREST } from './panel.js';
 import { starClass } from './words.js';
 import { PointsLayer } from './points.js';
 import { tileStars } from './stars.js';
 import { SLAB, slabControl, legendControl, layersControl } from './controls.js';
+import { SPACE, openSpace, closeSpace, spaceOpen, spaceKey, spaceSelect, spaceState } from './space.js';
 
 const LY = 500;  // galaxy units to the light year
 const SYSTEM_ZOOM = 12;
@@ -24,8 +25,11 @@ const ui = {
 };
 
 // What the page shows; the URL is written from it and read back into it.
-const state = { tab: '', sys: '', near: null, route: null, slab: { height: 0, thickness: SLAB.thickness } };
-const loaded = { sys: '', near: '', route: '' };
+const state = { tab: '', sys: '', near: null, route: null, space: null,
+                slab: { height: 0, thickness: SLAB.thickness } };
+const loaded = { sys: '', near: '', route: '', space: '' };
+// The last near and route answers (the 3D view draws them): promises.
+const answers = { near: null, route: null };
 const layers = { sys: null, sector: null, near: null, route: null };
 let orbit = null;
 let openZ = null;  // the open system's height, light years
@@ -102,6 +106,8 @@ function urlOf() {
   }
   const r = state.route;
   if (r) { p.set('rf', r.from); p.set('rt', r.to); p.set('rj', r.jump); }
+  const d = state.space;
+  if (d) { p.set('d3', d.code); p.set('d3r', d.radius); if (d.with) p.set('d3w', d.with); }
   return '#' + p.toString();
 }
 
@@ -121,6 +127,7 @@ function readUrl() {
     near: p.get('nc') ? { code: p.get('nc'), radius: num('nr', 10), habitable: p.get('nh') === '1',
                           life: p.get('nl') === '1', type: p.get('nt') || '', star: p.get('ns') || '' } : null,
     route: p.get('rf') ? { from: p.get('rf'), to: p.get('rt') || '', jump: num('rj', 3) } : null,
+    space: p.get('d3') ? { code: p.get('d3'), radius: num('d3r', SPACE.radius), with: p.get('d3w') || '' } : null,
   };
 }
 
@@ -136,6 +143,7 @@ function applyUrl() {
   state.sys = u.sys;
   state.near = u.near;
   state.route = u.route;
+  state.space = u.space;
   slabFollows = u.h === null && !!u.sys;
   const h = u.h === null ? 0 : Math.max(-SLAB.maxHeight, Math.min(SLAB.maxHeight, u.h));
   const t = u.t === null ? SLAB.thickness : Math.max(SLAB.min, Math.min(SLAB.max, u.t));
@@ -156,6 +164,9 @@ function applyUrl() {
   }
   if (routeKey(state.route) !== loaded.route) {
     if (state.route) runRoute(state.route, false); else clearRoute();
+  }
+  if (JSON.stringify(state.space) !== loaded.space) {
+    if (state.space) showSpace(state.space, false); else hideSpace();
   }
 }
 
@@ -224,7 +235,10 @@ async function loadSystem(code, fly) {
       near: c => { fillNearForm({ code: c }); openTab('near'); },
       route: c => { fillRouteForm({ from: c }); openTab('route'); },
       sector: node => showSector(node),
+      space: c => showSpace({ code: c, radius: SPACE.radius, with: '' }, true),
+      nearest: findNearest,
     });
+    spaceSelect(code);
     const x = sys.pos[0] / LY, y = sys.pos[1] / LY;
     openZ = sys.pos[2] / LY;
     if (layers.sys) layers.sys.remove();
@@ -402,9 +416,10 @@ async function runNear(n, push) {
   dropNearLayer();  // replaced, not stacked; gone when the question fails
   ui.nearOut.replaceChildren(busy(`Searching within ${n.radius} ly of ${n.code} …`));
   try {
-    const r = await apiGet(`near/${encodeURIComponent(n.code)}`, {
+    answers.near = apiGet(`near/${encodeURIComponent(n.code)}`, {
       radius: n.radius, habitable: n.habitable ? 'true' : '', life: n.life ? 'true' : '',
       type: n.type, star: n.star });
+    const r = await answers.near;
     if (loaded.near !== key) return;
     const cx = r.pos[0] / LY, cy = r.pos[1] / LY;
     const filtered = n.habitable || n.life || n.type || n.star;
@@ -416,7 +431,9 @@ async function runNear(n, push) {
     const count = r.systems.length.toLocaleString('en');
     ui.nearOut.replaceChildren(
       el('p', { id: 'near-count' }, `${count} systems within ${r.radius} ly of `, el('span', { class: 'code' }, r.code), ' ',
-        el('button', { type: 'button', class: 'clear-near', onclick: () => { state.near = null; clearNear(); save(true); } }, '✕ clear')),
+        el('button', { type: 'button', class: 'clear-near', onclick: () => { state.near = null; clearNear(); save(true); } }, '✕ clear'), ' ',
+        el('button', { type: 'button', class: 'space-near', title: 'The matches in 3D among all systems round them',
+          onclick: () => showSpace({ code: r.code, radius: Math.min(SPACE.maxRadius, +r.radius), with: 'near' }, true) }, '3D')),
       pagedTable('near-list',
         el('tr', null, el('th', { class: 'n' }, 'ly'), el('th', null, 'code'),
            el('th', { class: 'n' }, 'stars'), el('th', null, filtered ? 'worlds' : '')),
@@ -491,14 +508,17 @@ async function runRoute(r, push) {
   dropRouteLayer();  // replaced, not stacked; gone when the question fails
   ui.routeOut.replaceChildren(busy(`Planning ${r.from} → ${r.to} in jumps of ${r.jump} ly …`));
   try {
-    const ans = await apiGet('route', { from: r.from, to: r.to, jump: r.jump }, 120000);
-    const pos = await stopPositions(ans.stops);
+    answers.route = apiGet('route', { from: r.from, to: r.to, jump: r.jump }, 120000)
+      .then(async ans => ({ ans, pos: await stopPositions(ans.stops) }));
+    const { ans, pos } = await answers.route;
     if (loaded.route !== key) return;
     const total = ans.stops.length ? ans.stops[ans.stops.length - 1].total : 0;
     const jumps = ans.stops.length - 1;
     ui.routeOut.replaceChildren(
       el('p', { id: 'route-summary' }, `${jumps} jumps, ${total.toFixed(2)} ly `,
-        el('button', { type: 'button', class: 'clear-route', onclick: () => { state.route = null; clearRoute(); save(true); } }, '✕ clear')),
+        el('button', { type: 'button', class: 'clear-route', onclick: () => { state.route = null; clearRoute(); save(true); } }, '✕ clear'), ' ',
+        el('button', { type: 'button', class: 'space-route', title: 'The route in 3D among the systems round it',
+          onclick: () => showSpace(routeSpace(ans.stops, pos), true) }, '3D')),
       pagedTable('route-list',
         el('tr', null, el('th', null, '#'), el('th', null, 'code'), el('th', { class: 'n' }, 'jump ly'),
            el('th', { class: 'n' }, 'total ly'), el('th', { class: 'n' }, 'z ly')),
@@ -533,6 +553,67 @@ ui.routeForm.addEventListener('submit', ev => {
   const f = ui.routeForm.elements;
   runRoute({ from: f.from.value.trim(), to: f.to.value.trim(), jump: +f.jump.value || 3 }, true);
 });
+
+// --- the 3D view ---------------------------------------------------------------
+
+// The 3D view of a route: round the stop nearest its middle, wide enough
+// for every stop (up to the server's radius).
+function routeSpace(stops, pos) {
+  const mid = [0, 1, 2].map(k => (pos[0][k] + pos[pos.length - 1][k]) / 2);
+  const d = p => Math.hypot(p[0] - mid[0], p[1] - mid[1], p[2] - mid[2]);
+  let c = 0;
+  pos.forEach((p, i) => { if (d(p) < d(pos[c])) c = i; });
+  const far = Math.max(...pos.map(p => Math.hypot(p[0] - pos[c][0], p[1] - pos[c][1], p[2] - pos[c][2]))) / LY;
+  return { code: stops[c].code, radius: Math.min(SPACE.maxRadius, Math.ceil(far + 2)), with: 'route' };
+}
+
+function hideSpace() {
+  closeSpace();
+  loaded.space = '';
+}
+
+// Opens the 3D view of d = {code, radius, with: '' | 'near' | 'route'}.
+async function showSpace(d, push) {
+  state.space = d;
+  loaded.space = JSON.stringify(d);
+  if (push) save(true);
+  let route = null, matches = null;
+  try {
+    if (d.with === 'route' && answers.route) {
+      const { ans, pos } = await answers.route;
+      route = ans.stops.map((s, i) => ({ code: s.code, pos: pos[i], jump: s.jump }));
+    }
+    if (d.with === 'near' && answers.near) matches = (await answers.near).systems;
+  } catch (e) { /* the route's or near's own tab says why */ }
+  if (loaded.space !== JSON.stringify(d)) return;
+  await openSpace({ code: d.code, radius: d.radius, route, matches }, {
+    select: c => openSystem(c, false),
+    close: () => { state.space = null; hideSpace(); save(true); },
+    radius: r => showSpace({ ...d, radius: r }, true),
+  });
+}
+
+// "Nearest ...": the answer opened (the map flies to it) and said above
+// it, or in out that none is within the server's bound.
+async function findNearest(code, which, out) {
+  const [words, params] = NEAREST[which];
+  out.replaceChildren(busy(`Looking for the nearest ${words} …`));
+  try {
+    const r = await apiGet(`nearest/${encodeURIComponent(code)}`, params, 60000);
+    if (!r.systems.length) {
+      out.replaceChildren(el('p', { class: 'nearest-none' }, `No ${words} within ${r.radius} ly of ${code}.`));
+      return;
+    }
+    const s = r.systems[0];
+    ui.q.value = s.code;
+    const opened = openSystem(s.code);
+    ui.readas.replaceChildren(el('p', { id: 'nearest-answer', class: 'read-as', 'data-code': s.code },
+      `The nearest ${words} to `, codeLink(code), `: `, el('span', { class: 'code' }, s.code), `, ${s.distance.toFixed(2)} ly away.`));
+    await opened;
+  } catch (e) {
+    out.replaceChildren(failure(e));
+  }
+}
 
 // --- the pointer on the map: one tooltip for whatever is under it ---------------
 
@@ -571,6 +652,10 @@ map.on('click', ev => {
 
 document.addEventListener('keydown', ev => {
   const typing = ev.target.matches && ev.target.matches('input, select, textarea');
+  if (spaceOpen() && !typing && !ev.ctrlKey && !ev.metaKey && !ev.altKey) {
+    if (ev.key === 'Escape') { state.space = null; hideSpace(); save(true); return; }
+    if (!(ev.target.closest && ev.target.closest('#panel')) && spaceKey(ev)) { ev.preventDefault(); return; }
+  }
   if (ev.key === 'Escape') {
     if (typing) ev.target.blur();
     if (!ui.message.hidden) hush();
@@ -610,4 +695,4 @@ map.on('tileerror', probe);
 applyUrl();
 stars.refresh();
 if (!location.hash) save(false);
-window.kesh = { map, state, prefetch, stars, layers, ready: true };
+window.kesh = { map, state, prefetch, stars, layers, space: spaceState, ready: true };

@@ -1,10 +1,11 @@
 # The explorer's files compiled into the server's library LIB (after
-# cmake/embed.cmake): the page from serve/www/ and Leaflet from Debian's
-# libjs-leaflet, served by serve/explorer_files.cpp.
+# cmake/embed.cmake): the page from serve/www/, Leaflet from Debian's
+# libjs-leaflet and three.js (its global build and OrbitControls) from
+# libjs-three, served by serve/explorer_files.cpp.
 function(kesh_explorer_files lib)
   set(www ${CMAKE_CURRENT_SOURCE_DIR}/serve/www)
   foreach(f index.html explorer.css app.js api.js mapview.js panel.js orbits.js words.js points.js stars.js
-            controls.js)
+            controls.js space.js space_scene.js)
     string(REGEX REPLACE "[^A-Za-z0-9]" "_" sym "www_${f}")
     kesh_embed(${lib} ${www}/${f} ${sym})
   endforeach()
@@ -15,4 +16,11 @@ function(kesh_explorer_files lib)
   endif()
   kesh_embed(${lib} ${KESH_LEAFLET_JS} www_leaflet_js)
   kesh_embed(${lib} ${KESH_LEAFLET_CSS} www_leaflet_css)
+  find_file(KESH_THREE_JS three.min.js PATHS /usr/share/javascript/three/build NO_DEFAULT_PATH)
+  find_file(KESH_THREE_ORBIT OrbitControls.js PATHS /usr/share/javascript/three/examples/js/controls NO_DEFAULT_PATH)
+  if(NOT KESH_THREE_JS OR NOT KESH_THREE_ORBIT)
+    message(FATAL_ERROR "three.js not found in /usr/share/javascript/three (bash tools/deps.sh installs libjs-three)")
+  endif()
+  kesh_embed(${lib} ${KESH_THREE_JS} www_three_js)
+  kesh_embed(${lib} ${KESH_THREE_ORBIT} www_three_orbit_js)
 endfunction()

@@ -47,6 +47,25 @@ function worldRow(w, periods, moon) {
     el('div', { class: 'facts' }, worldFacts(w, periods[w.display_name], moon)));
 }
 
+// What "nearest ..." finds: the words shown and the question's parameters.
+export const NEAREST = [
+  ['black hole', { kind: 'black hole' }], ['pulsar', { kind: 'pulsar' }], ['quasar', { kind: 'quasar' }],
+  ['nebula', { kind: 'nebula' }], ['white dwarf', { kind: 'white dwarf' }], ['giant star', { kind: 'giant' }],
+  ['supergiant', { kind: 'supergiant' }], ['hypergiant', { kind: 'hypergiant' }],
+  ['habitable world', { habitable: 'true' }], ['world with life', { life: 'true' }],
+  ['double star', { stars: 2 }], ['triple star', { stars: 3 }],
+];
+
+// "Nearest [what] Find": ask(code, index, out) answers into out.
+function nearestForm(code, ask) {
+  const pick = el('select', { name: 'what', 'aria-label': 'What to find' },
+    ...NEAREST.map(([words], i) => el('option', { value: String(i) }, words)));
+  const out = el('div', { id: 'nearest-out' });
+  const form = el('form', { id: 'nearest-form' }, 'Nearest ', pick, ' ', el('button', { type: 'submit' }, 'Find'), out);
+  form.addEventListener('submit', ev => { ev.preventDefault(); ask(code, +pick.value, out); });
+  return form;
+}
+
 // Fills box with the system; returns the orbit view (to stop it later).
 export function showSystem(box, sys, objs, actions) {
   box.replaceChildren();
@@ -59,20 +78,24 @@ export function showSystem(box, sys, objs, actions) {
        el('a', { class: 'code', href: '#', onclick: ev => { ev.preventDefault(); actions.sector(sys.node); } }, sys.node)),
     el('p', null,
        el('button', { type: 'button', onclick: () => actions.near(sys.name) }, 'Near this'), ' ',
-       el('button', { type: 'button', onclick: () => actions.route(sys.name) }, 'Route from here')));
+       el('button', { type: 'button', onclick: () => actions.route(sys.name) }, 'Route from here'), ' ',
+       el('button', { type: 'button', id: 'open-space', title: 'The systems round it in space',
+                      onclick: () => actions.space(sys.name) }, '3D view')),
+    nearestForm(sys.name, actions.nearest));
 
   const stars = el('tbody');
   for (let i = 0; i < s.nstars; i++) {
     const cls = starClass(s.kind[i], s.digit[i]);
     stars.append(el('tr', null,
       el('td', null, el('span', { style: `color:${classColour(cls)}` }, '●'), ' ', cls),
+      el('td', { class: 'what' }, (s.description || [])[i] || ''),
       el('td', { class: 'n' }, num(s.mass[i], 3)),
       el('td', { class: 'n' }, num(s.lum[i], 4)),
       el('td', { class: 'n' }, i ? `${num(s.sep[i - 1] / 10, 1)} AU` : '')));
   }
   box.append(el('h3', null, s.nstars === 1 ? 'Star' : `${s.nstars} stars`),
     el('table', { id: 'stars' },
-      el('thead', null, el('tr', null, el('th', null, 'class'), el('th', { class: 'n' }, 'mass (Sun)'),
+      el('thead', null, el('tr', null, el('th', null, 'class'), el('th', null, 'what'), el('th', { class: 'n' }, 'mass (Sun)'),
         el('th', { class: 'n' }, 'luminosity'), el('th', { class: 'n' }, 'from primary'))),
       stars));
 

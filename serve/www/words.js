@@ -5,6 +5,13 @@
 const KINDS = [null, 'A', 'M', 'F', 'F', 'G', 'K', 'M', 'M', 'F', 'M', 'B', 'M', 'O', '',
   'Nebula', 'Pulsar', 'Black hole', 'Quasar', 'Ion storms', '', '', 'Space Rift'];
 
+// What a star of each kind is (as kesh-cli and the system JSON's
+// `description` say): by the kind's masses and luminosities.
+const DESCRIPTIONS = [null, 'giant', 'giant', 'main sequence', 'main sequence', 'main sequence',
+  'main sequence', 'main sequence', 'main sequence', 'white dwarf', 'supergiant', 'supergiant',
+  'hypergiant', 'hypergiant', '', 'nebula', 'pulsar', 'black hole', 'quasar', 'ion storms', '', '',
+  'space rift'];
+
 const TYPES = [null, 'Ice Ball', 'Rock', 'Gas Giant', 'Hot House', 'Failed Core', 'Asteroid Belt',
   'Chunk', 'Arid', 'Steppe', 'Terran', 'Jungle', 'Ocean', 'Desert', 'Glacier', 'Nickel-Iron',
   'Stony', 'Carbonaceous', 'Icy', 'Ring', 'Brown Dwarf', 'Post Garden', 'Pre Garden', 'Tundra'];
@@ -16,6 +23,22 @@ export function starClass(kind, digit) {
   const k = KINDS[kind];
   if (k === undefined || k === null) return `kind ${kind}`;
   return k.length === 1 ? `${k}${digit}` : k;
+}
+
+export function starDescription(kind) {
+  return DESCRIPTIONS[kind] || '';
+}
+
+// A star kind as a person reads it: "M giant", "F white dwarf", "black hole".
+export function kindText(kind) {
+  const k = KINDS[kind], d = DESCRIPTIONS[kind] || '';
+  if (!k) return d || `kind ${kind}`;
+  return k.length === 1 ? `${k} ${d}` : d;
+}
+
+// The colour of a star kind: its class letter's, or its name's.
+export function kindColour(kind) {
+  return classColour(starClass(kind, 0));
 }
 
 export function worldType(typ) {
