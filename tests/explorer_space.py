@@ -137,8 +137,9 @@ def route_and_50(drv):
     wait(drv, drawn, 120, "the 3D route from its link")
     check(drv.execute_script("return window.kesh.space.open.data.route.code") == codes and "d3w=route" in url,
           "the link of the 3D route opens it again")
-    drv.find_element(By.ID, "close").click()  # the panel away: the whole view
-    drv.execute_script("window.kesh.space.open.draw()")
+    drv.find_element(By.ID, "close").click()  # the panel away: the whole view, closer
+    for _ in range(3):
+        drv.execute_script("window.kesh.space.open.key({key: '+'})")
     next_frame(drv)
     shot(drv, "space-route")
 

@@ -47,7 +47,8 @@ function overlay() {
       el('button', { type: 'button', id: 'space-close', title: 'Close the 3D view (Esc)' }, '✕')),
     el('div', { id: 'space-labels' }),
     el('div', { id: 'space-tip', class: 'map-box', hidden: '' }),
-    el('details', { id: 'space-legend', class: 'map-box', open: '' }, el('summary', null, 'Legend'),
+    el('details', { id: 'space-legend', class: 'map-box', open: '' },
+       el('summary', { onclick: ev => { ev.currentTarget.parentNode.dataset.toggled = '1'; } }, 'Legend'),
        el('div', { id: 'space-legend-body' })),
     el('div', { id: 'space-status', class: 'map-box' }),
     el('div', { id: 'space-hint', class: 'hint' },
@@ -153,6 +154,8 @@ function stageView(data, actions) {
   const draw = () => { if (!frame) frame = requestAnimationFrame(render); };
   function resize() {
     const w = stage.clientWidth || 1, h = stage.clientHeight || 1;
+    const key = view.box.querySelector('#space-legend');
+    if (!key.dataset.toggled) key.open = w > 1000;  // open where it leaves room for the view
     size = [w, h];
     renderer.setSize(w, h, false);
     camera.aspect = w / h;
@@ -244,7 +247,6 @@ function stageView(data, actions) {
   home();
   resize();
   legendBox(legend(data.systems, data.route, data.matches));
-  view.box.querySelector('#space-legend').open = stage.clientWidth > 1000;  // else it hides the view
   const S = data.systems;
   const placeOf = code => {
     for (const set of [S, data.route]) {

@@ -146,6 +146,9 @@ void main() {
       }
     }
     scene.add(lines(seg, 0xff9f43, 1));
+    for (const [i, words] of [[0, 'from'], [n - 1, 'to']]) {
+      labels.push({ at: [p[3 * i], p[3 * i + 1], p[3 * i + 2]], text: `${words} ${route.code[i]}`, cls: 'stop-label' });
+    }
     const stops = pointsObject(route, () => colourOf('#ffd27a'), () => 9);
     scene.add(stops.object);
     pickables.unshift({ set: route, size: stops.size, kind: 'stop' });
