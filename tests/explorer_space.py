@@ -121,6 +121,24 @@ def nearest(drv):
     shot(drv, "nearest")
 
 
+def near_matches(drv):
+    # Near, habitable only: its matches ringed in 3D among every system of its radius.
+    want = [s["code"] for s in cli_json("near", CODE, "--habitable")["systems"]]
+    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=near]").click()
+    form = drv.find_element(By.ID, "near-form")
+    code_in = form.find_element(By.NAME, "code")
+    code_in.clear()
+    code_in.send_keys(CODE)
+    form.find_element(By.NAME, "habitable").click()
+    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#near-out .space-near"), 60, "the near list")
+    open_space(drv, lambda: drv.find_element(By.CSS_SELECTOR, "#near-out .space-near").click())
+    got = drv.execute_script("return window.kesh.space.open.data.matches.code")
+    check(got == want, "near's %d habitable matches ringed in 3D" % len(want))
+    status = drv.find_element(By.ID, "space-status").text
+    check(("%d near matches" % len(want)) in status, "and counted: " + status)
+
+
 def route_and_50(drv):
     stops = cli_json("route", CODE, TO, "--jump", str(JUMP))["stops"]
     plan_route(drv)
@@ -185,6 +203,7 @@ def main():
         wait(drv, lambda d: sys_code(d) == CODE, what="the system panel")
         space_view(drv)
         nearest(drv)
+        near_matches(drv)
         route_and_50(drv)
     in_browser(steps)
     finish("explorer 3D")
