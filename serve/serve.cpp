@@ -91,10 +91,11 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   //   files go out compressed once at start, the API's answers as they are.
   http.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     auto& headers = const_cast<httplib::Request&>(req).headers;  // httplib's own, not const
+    serve_cors(req, res);
     if (req.method == "POST" || req.method == "PUT" || req.method == "DELETE" || req.method == "PATCH") {
       headers.erase("Connection");
       headers.emplace("Connection", "close");  // httplib closes after answering
-      res.set_header("Allow", "GET, HEAD");
+      res.set_header("Allow", "GET, HEAD, OPTIONS");
       set_json(res, serve_error(sf_method, "method not allowed", "the API answers GET (and HEAD)"));
       return httplib::Server::HandlerResponse::Handled;
     }

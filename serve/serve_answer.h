@@ -10,6 +10,8 @@ struct serve_answer {
   std::string type = "application/json";
   std::string body;
   bool immutable = false;  // the same for every request of this version: cached, ETag
+  std::string location;    // a 308's canonical URL
+  std::string next;        // the URL of the next page of a listing, when one follows
 };
 
 enum serve_fail : int32_t {
@@ -28,3 +30,9 @@ serve_answer serve_error(serve_fail kind, const std::string& error, const std::s
 std::string serve_etag(const std::string& body);
 // A generated answer: JSON (or `type`) that never changes for this version.
 serve_answer serve_ok(std::string body, const std::string& type = "application/json");
+// 308 to the canonical URL of what the request named in another way (a
+// code read leniently): {"location": url, "hint": why}, kept like an answer.
+serve_answer serve_moved(const std::string& location, const std::string& hint);
+// True when an If-None-Match value names `etag`: a comma-separated list of
+// tags, each maybe weak ("W/"), or "*".
+bool serve_etag_listed(const std::string& if_none_match, const std::string& etag);

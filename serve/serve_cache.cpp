@@ -1,6 +1,35 @@
 // serve/serve_cache.cpp - the answer cache.
 #include "serve/serve_cache.h"
 
+#include "serve/serve_static.h"
+
+namespace {
+
+// The bytes an entry is counted for: the body, a quarter more for the gzip
+// form a compressible one may get, and the key twice (list and map).
+int64_t cache_size(const std::string& key, const serve_cached& v) {
+  const size_t body = v.answer.body.size();
+  return static_cast<int64_t>(body + (cache_compressible(v.answer) ? body / 4 : 0) + 2 * key.size() + 128);
+}
+
+}  // namespace
+
+bool cache_compressible(const serve_answer& a) {
+  if (a.body.size() < 256) return false;
+  return a.type.rfind("application/json", 0) == 0 || a.type == "image/svg+xml" || a.type == "text/csv" ||
+         a.type == "application/x-ndjson";
+}
+
+const std::string& cache_gzip(const serve_cached& c) {
+  std::call_once(c.gz_once, [&c] {
+    if (!cache_compressible(c.answer)) return;
+    // Once per kept answer: a middle level, near the best size at a third of its time.
+    c.gz = static_gzip(reinterpret_cast<const uint8_t*>(c.answer.body.data()), c.answer.body.size(), 6);
+    if (!c.gz.empty() && !c.etag.empty()) c.gz_etag = c.etag.substr(0, c.etag.size() - 1) + "-gz\"";
+  });
+  return c.gz;
+}
+
 std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key) {
   std::lock_guard<std::mutex> lock(c.m);
   if (!c.pinned.empty()) {
@@ -14,7 +43,7 @@ std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string&
 }
 
 void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value) {
-  const int64_t size = static_cast<int64_t>(value->answer.body.size() + 2 * key.size() + 128);
+  const int64_t size = cache_size(key, *value);
   if (size > c.budget / 16) return;
   std::lock_guard<std::mutex> lock(c.m);
   if (c.map.count(key)) return;
@@ -23,7 +52,7 @@ void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const ser
   c.used += size;
   while (c.used > c.budget && !c.order.empty()) {
     auto it = c.map.find(c.order.back());
-    c.used -= static_cast<int64_t>(it->second.value->answer.body.size() + 2 * it->first.size() + 128);
+    c.used -= cache_size(it->first, *it->second.value);
     c.map.erase(it);
     c.order.pop_back();
   }

@@ -15,7 +15,17 @@
 struct serve_cached {
   serve_answer answer;
   std::string etag;
+  // The gzip form of a compressible answer, made once, when a client first
+  // takes it, and kept with the answer (cache_gzip).
+  mutable std::once_flag gz_once;
+  mutable std::string gz;  // empty: not compressible, or compression failed
+  mutable std::string gz_etag;
 };
+
+// True for an answer worth compressing: JSON, SVG, CSV of 256 bytes or more.
+bool cache_compressible(const serve_answer& a);
+// The kept gzip form of `c` (made on the first call); empty when it has none.
+const std::string& cache_gzip(const serve_cached& c);
 
 // An answer being made now, for other requests of the same target to wait for.
 using serve_flight = std::shared_future<std::shared_ptr<const serve_cached>>;

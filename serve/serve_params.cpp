@@ -1,9 +1,12 @@
 // serve/serve_params.cpp - reading request parameters.
 #include "serve/serve_params.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 bool param_text_ok(const std::string& text) {
   if (text.size() > serve_max_text) return false;
@@ -58,4 +61,53 @@ std::optional<bool> param_switch(const std::string& text) {
   if (text == "true") return true;
   if (text == "false") return false;
   return std::nullopt;
+}
+
+std::string param_nearest(const std::string& name, const std::vector<std::string>& known) {
+  std::string best;
+  size_t best_edits = SIZE_MAX;
+  const std::string a = name.substr(0, 64);  // a long name is far from every known one anyway
+  for (const std::string& b : known) {
+    // Levenshtein distance, one row at a time.
+    std::vector<size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), size_t{0});
+    for (size_t i = 1; i <= a.size(); ++i) {
+      size_t diag = row[0];
+      row[0] = i;
+      for (size_t j = 1; j <= b.size(); ++j) {
+        const size_t up = row[j];
+        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        diag = up;
+      }
+    }
+    if (row[b.size()] < best_edits) {
+      best_edits = row[b.size()];
+      best = b;
+    }
+  }
+  return best;
+}
+
+std::string param_url_encode(const std::string& text) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '~') {
+      out += ch;
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string param_query(const std::multimap<std::string, std::string>& params) {
+  std::string out;
+  for (const auto& [name, value] : params)  // a multimap: already in name order
+    out += (out.empty() ? "?" : "&") + param_url_encode(name) + "=" + param_url_encode(value);
+  return out;
 }

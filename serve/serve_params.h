@@ -3,8 +3,10 @@
 // handler then answers 400 naming the parameter and its range).
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 constexpr size_t serve_max_text = 256;  // bytes of a code, node or query
 
@@ -17,3 +19,13 @@ std::optional<double> param_finite(const std::string& text);
 std::optional<int64_t> param_whole(const std::string& text, int64_t lo, int64_t hi);
 // "true" or "false".
 std::optional<bool> param_switch(const std::string& text);
+
+// The known name nearest to `name` (fewest edits of one character, the first
+// of equals), for "did you mean"; "" when `known` is empty.
+std::string param_nearest(const std::string& name, const std::vector<std::string>& known);
+// A text percent-encoded for a URL path segment or query value: letters,
+// digits and "-._~" as they are, every other byte as %XX.
+std::string param_url_encode(const std::string& text);
+// The query of `params` in one form: names in byte order, values encoded
+// ("" when there are none, else "?a=1&b=2").
+std::string param_query(const std::multimap<std::string, std::string>& params);

@@ -3,9 +3,13 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "catalogue/answer_json.h"
 #include "catalogue/catalogue.h"
@@ -38,28 +42,78 @@ namespace {
 using request = httplib::Request;
 using handler = serve_answer (*)(serve_server& s, const request& req);
 
-void respond(const request& req, httplib::Response& res, const serve_answer& a, const std::string& etag) {
+std::string echo(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
+
+// An answer as it goes out: a kept one with its ETag (304 when If-None-Match
+// lists it), gzip-compressed when the client takes it and it is worth it
+// (compressed once, kept with the answer), a listing's next page in Link.
+void respond(const request& req, httplib::Response& res, const serve_cached& c) {
+  const serve_answer& a = c.answer;
   res.status = a.status;
   if (a.status == sf_busy && !res.has_header("Retry-After")) res.set_header("Retry-After", "1");
-  if (a.immutable) {
-    res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-    res.set_header("ETag", etag);
-    if (req.get_header_value("If-None-Match") == etag) {
-      res.status = 304;
-      return;
-    }
-  } else {
+  if (!a.location.empty()) res.set_header("Location", a.location);
+  if (!a.next.empty()) res.set_header("Link", "<" + a.next + ">; rel=\"next\"");
+  if (!a.immutable) {
     res.set_header("Cache-Control", "no-store");
+    res.set_content(a.body, a.type.c_str());
+    return;
   }
-  res.set_content(a.body, a.type.c_str());
+  res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+  const bool zip = cache_compressible(a);
+  if (zip) res.set_header("Vary", "Accept-Encoding");
+  const bool gz = zip && static_takes_gzip(req.get_header_value(serve_accept_encoding)) && !cache_gzip(c).empty();
+  const std::string& etag = gz ? c.gz_etag : c.etag;
+  res.set_header("ETag", etag);
+  if (a.status == 200 && serve_etag_listed(req.get_header_value("If-None-Match"), etag)) {
+    res.status = 304;
+    return;
+  }
+  if (gz) {
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content(c.gz, a.type.c_str());
+  } else {
+    res.set_content(a.body, a.type.c_str());
+  }
 }
 
-// The handler behind the cache: answers kept by target are given again
-// without a worker; the time spent goes into Server-Timing (the access log's duration).
-httplib::Server::Handler wrap(serve_server& s, handler h) {
-  return [&s, h](const request& req, httplib::Response& res) {
+void respond(const request& req, httplib::Response& res, const serve_answer& a) {
+  serve_cached c;
+  c.answer = a;
+  respond(req, res, c);
+}
+
+// Each parameter given once, and each one the endpoint takes: otherwise a
+// 400 naming the nearest it takes (a misspelt name is never ignored).
+bool params_known(const request& req, const std::vector<std::string>& known, serve_answer* a) {
+  for (auto it = req.params.begin(); it != req.params.end(); it = req.params.upper_bound(it->first)) {
+    const std::string& name = it->first;
+    const std::string shown = param_text_ok(name) ? echo(name) : std::string("?");
+    if (std::find(known.begin(), known.end(), name) == known.end()) {
+      std::string takes;
+      for (const std::string& k : known) takes += (takes.empty() ? "" : ", ") + k;
+      *a = serve_error(sf_bad_param, "unknown parameter '" + shown + "'",
+                       known.empty() ? std::string("this endpoint takes no parameters")
+                                     : "did you mean '" + param_nearest(name, known) + "'? it takes " + takes);
+      return false;
+    }
+    if (req.params.count(name) > 1) {
+      *a = serve_error(sf_bad_param, "parameter '" + shown + "' given more than once", "give each parameter once");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The handler behind the cache: answers kept by their canonical target (the
+// path, the parameters in name order) are given again without a worker; the
+// time spent goes into Server-Timing (the access log's duration).
+httplib::Server::Handler wrap(serve_server& s, handler h, std::vector<std::string> known = {}) {
+  return [&s, h, known](const request& req, httplib::Response& res) {
     const auto start = std::chrono::steady_clock::now();
-    const std::string key = req.target;
+    serve_fault_injected(s, req.target);
+    serve_answer refused;
+    if (!params_known(req, known, &refused)) return respond(req, res, refused);
+    const std::string key = req.path + param_query(req.params);
     std::shared_ptr<const serve_cached> hit = cache_get(s.cache, key);
     (hit ? s.metrics.cache_hits : s.metrics.cache_misses) += 1;
     std::promise<std::shared_ptr<const serve_cached>> lead;
@@ -70,7 +124,6 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
     } else if (!hit) {
       try {
         serve_answer a;
-        serve_fault_injected(s, key);
         if (pool_resident_bytes(s.pool) > s.cap_bytes) {
           s.metrics.refused_memory += 1;
           a = serve_error(sf_busy, "the server is over its memory cap",
@@ -91,7 +144,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h) {
       }
       cache_land(s.cache, key);
     }
-    respond(req, res, hit->answer, hit->etag);
+    respond(req, res, *hit);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     char timing[48];
     std::snprintf(timing, sizeof timing, "app;dur=%.3f", ms);
@@ -108,8 +161,6 @@ const std::string* param(const request& req, const char* name) {
 serve_answer bad(const std::string& name, const std::string& range) {
   return serve_error(sf_bad_param, "bad parameter '" + name + "'", name + " must be " + range);
 }
-
-std::string echo(const std::string& text) { return text.size() > 80 ? text.substr(0, 80) + "..." : text; }
 
 // The 404 of a code, with "did you mean" codes in the hint when there are any.
 // The system a code names; a garbled code (sys_code_garbled) names none
@@ -134,6 +185,18 @@ serve_answer no_system(univ_rec& univ, const std::string& code) {
 serve_answer no_node(const std::string& node) {
   return serve_error(sf_nothing, "no sector for node '" + echo(node) + "'",
                      "a packed node path such as 2Abc or 2Abcqc3BO");
+}
+
+// 308 to the same request with path capture i written `canonical`: a code
+// or node the lookup read leniently gets the URL of what it names.
+serve_answer moved(const request& req, int32_t i, const std::string& canonical) {
+  const std::string& path = req.path;
+  const auto at = static_cast<size_t>(req.matches.position(static_cast<size_t>(i)));
+  const auto len = static_cast<size_t>(req.matches.length(static_cast<size_t>(i)));
+  const std::string url = path.substr(0, at) + param_url_encode(canonical) + path.substr(at + len) +
+                          param_query(req.params);
+  return serve_moved(url, "'" + echo(req.matches[static_cast<size_t>(i)]) + "' reads as " + canonical +
+                              ": ask for it by that name");
 }
 
 // The path's first capture as a code or node: checked text, or a 400.
@@ -161,7 +224,7 @@ serve_answer system_answer(serve_server& s, const request& req,
       return;
     }
     pool_touch(w, sys->node);
-    a = serve_ok(make(w.univ, sys));
+    a = sys->name == code ? serve_ok(make(w.univ, sys)) : moved(req, 1, sys->name);
   }, pool_place(code));
   return a;
 }
@@ -218,13 +281,14 @@ serve_answer sector_answer(serve_server& s, const request& req, bool children) {
   serve_answer a;
   if (!path_text(req, 1, &text, &a)) return a;
   pool_run(s.pool, false, [&](serve_worker& w) {
-    qtrnode* node = qtr_find_text(w.univ, text);
+    qtrnode* node = sys_code_garbled(text) ? nullptr : qtr_find_text(w.univ, text);
     if (!node) {
       a = no_node(text);
       return;
     }
     pool_touch(w, node);
-    a = serve_ok(children ? answer_children_json(node, w.univ.curgal) : answer_sector_json(*node));
+    if (node->name != text) a = moved(req, 1, node->name);
+    else a = serve_ok(children ? answer_children_json(node, w.univ.curgal) : answer_sector_json(*node));
   });
   return a;
 }
@@ -310,7 +374,7 @@ serve_answer system_answer(serve_server& s, const request& req, bool slow, F mak
       return;
     }
     pool_touch(w, from->node);
-    a = make(w, from);
+    a = from->name == code ? make(w, from) : moved(req, 1, from->name);
   });
   return a;
 }
@@ -368,6 +432,16 @@ serve_answer h_route(serve_server& s, const request& req) {
         return;
       }
       pool_touch(w, sys[i]->node);
+    }
+    if (sys[0]->name != ends[0] || sys[1]->name != ends[1]) {  // an end read leniently
+      std::multimap<std::string, std::string> params = req.params;
+      params.erase("from");
+      params.erase("to");
+      params.emplace("from", sys[0]->name);
+      params.emplace("to", sys[1]->name);
+      a = serve_moved(req.path + param_query(params), "the ends read as " + sys[0]->name + " and " +
+                                                          sys[1]->name + ": ask for them by those names");
+      return;
     }
     const route_result r = route_find(w.univ.curgal, sys[0], sys[1], *jump, serve_route_bound);
     if (r.end == re_found) a = serve_ok(answer_route_json(*jump, r));
@@ -433,6 +507,14 @@ serve_answer map_answer_of(serve_server& s, const request& req, map_kind kind) {
       a = no_system(w.univ, r.target);
       return;
     }
+    if (r.kind == map_kind_near) {  // a code read leniently: its own URL
+      const sysrec* sys = code_find(w.univ, r.target);
+      if (sys && sys->name != r.target) return void(a = moved(req, 1, sys->name));
+    } else if (r.kind == map_kind_sector) {  // a node likewise
+      const qtrnode* node = sys_code_garbled(r.target) ? nullptr : qtr_find_text(w.univ, r.target);
+      if (!node) return void(a = no_node(r.target));
+      if (node->name != r.target) return void(a = moved(req, 1, node->name));
+    }
     map_canvas c;
     std::string missing;
     const map_answer_end end = map_answer(w.univ, c, r, &missing);
@@ -455,10 +537,9 @@ serve_answer h_openapi(serve_server&, const request&) { return serve_ok(serve_op
 // The catalogue streamed as it is made: cat_run on the connection's thread,
 // in universes of its own, each group's lines written to the connection.
 void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
-  auto fail = [&](const serve_answer& a) {
-    res.status = a.status;
-    res.set_content(a.body, a.type.c_str());
-  };
+  auto fail = [&](const serve_answer& a) { respond(req, res, a); };
+  serve_answer refused;
+  if (!params_known(req, {"depth", "format"}, &refused)) return fail(refused);
   const std::string node = req.matches[1];
   if (!param_text_ok(node)) return fail(bad("node", "printable UTF-8 of at most 256 bytes"));
   int32_t depth = 0;
@@ -480,7 +561,9 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
   opt.galaxy = startup_galaxy;
   opt.jobs = 1;
   opt.bodies = csv;
-  if (cat_node_name(opt, node).empty()) return fail(no_node(node));
+  const std::string canonical = sys_code_garbled(node) ? std::string() : cat_node_name(opt, node);
+  if (canonical.empty()) return fail(no_node(node));
+  if (canonical != node) return respond(req, res, moved(req, 1, canonical));
   if (s.catalogues.fetch_add(1) >= s.catalogue_max) {
     s.catalogues.fetch_sub(1);
     res.set_header("Retry-After", "5");
@@ -541,7 +624,7 @@ void h_explorer(serve_server& s, const request& req, httplib::Response& res) {
   res.set_header("Cache-Control", "no-cache");
   res.set_header("ETag", etag);
   res.set_header("Vary", "Accept-Encoding");
-  if (req.get_header_value("If-None-Match") == etag) {
+  if (serve_etag_listed(req.get_header_value("If-None-Match"), etag)) {
     res.status = 304;
     return;
   }
@@ -556,26 +639,46 @@ void h_explorer(serve_server& s, const request& req, httplib::Response& res) {
 
 }  // namespace
 
+void serve_cors(const httplib::Request& req, httplib::Response& res) {
+  if (req.path.rfind("/api/", 0) != 0) return;
+  res.set_header("Access-Control-Allow-Origin", "*");
+  res.set_header("Access-Control-Expose-Headers", "ETag, Link, Location, Retry-After, Server-Timing");
+}
+
 void serve_routes(httplib::Server& http, serve_server& s) {
   const std::string v1 = "/api/v1/";
   const std::string code = "([^/]+)";
+  // Each endpoint with the query parameters it takes (docs/api.md's table).
+  const std::vector<std::string> conditions = {"habitable", "life", "type", "kind", "class", "stars"};
+  auto with = [](std::vector<std::string> a, std::vector<std::string> b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
   http.Get(v1 + "openapi.json", wrap(s, h_openapi));
   http.Get(v1 + "system/" + code, wrap(s, h_system));
-  http.Get(v1 + "objects/" + code, wrap(s, h_objects));
+  http.Get(v1 + "objects/" + code, wrap(s, h_objects, {"time"}));
   http.Get(v1 + "bodies/" + code, wrap(s, h_bodies));
   http.Get(v1 + "report/" + code, wrap(s, h_report));
   http.Get(v1 + "sector/" + code, wrap(s, h_sector));
   http.Get(v1 + "sector/" + code + "/children", wrap(s, h_children));
-  http.Get(v1 + "near/" + code, wrap(s, h_near));
-  http.Get(v1 + "nearest/" + code, wrap(s, h_nearest));
-  http.Get(v1 + "route", wrap(s, h_route));
-  http.Get(v1 + "lookup", wrap(s, h_lookup));
-  http.Get(v1 + "map/galaxy\\.(svg|png)", wrap(s, h_map_galaxy));
-  http.Get(v1 + "map/sector/([^/]+)\\.(svg|png)", wrap(s, h_map_sector));
-  http.Get(v1 + "map/near/([^/]+)\\.(svg|png)", wrap(s, h_map_near));
-  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile));
-  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.json", wrap(s, h_tile_json));
+  http.Get(v1 + "near/" + code, wrap(s, h_near, with({"radius", "star", "limit"}, conditions)));
+  http.Get(v1 + "nearest/" + code, wrap(s, h_nearest, with({"count", "bound"}, conditions)));
+  http.Get(v1 + "route", wrap(s, h_route, {"from", "to", "jump"}));
+  http.Get(v1 + "lookup", wrap(s, h_lookup, {"q"}));
+  http.Get(v1 + "map/galaxy\\.(svg|png)", wrap(s, h_map_galaxy, {"size"}));
+  http.Get(v1 + "map/sector/([^/]+)\\.(svg|png)", wrap(s, h_map_sector, {"size"}));
+  http.Get(v1 + "map/near/([^/]+)\\.(svg|png)", wrap(s, h_map_near, {"size", "radius", "jump"}));
+  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.png", wrap(s, h_tile, {"height", "thickness"}));
+  http.Get(v1 + "tiles/([^/]+)/([^/]+)/([^/]+)\\.json", wrap(s, h_tile_json, {"height", "thickness"}));
   http.Get(v1 + "catalogue/" + code, [&s](const request& req, httplib::Response& res) { h_catalogue(s, req, res); });
+  // The CORS preflight: any origin may read the API (it only reads).
+  http.Options("/api/.*", [](const request&, httplib::Response& res) {
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, HEAD, OPTIONS");
+    res.set_header("Access-Control-Allow-Headers", "*");
+    res.set_header("Access-Control-Max-Age", "86400");
+    res.set_header("Cache-Control", "no-store");
+  });
   // Last: every other path outside the API is the explorer's, or a 404.
   s.statics = static_files_prepare();
   http.Get("/(?!api/).*", [&s](const request& req, httplib::Response& res) { h_explorer(s, req, res); });

@@ -6,9 +6,13 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 struct serve_server;
 
+// The CORS headers of an answer under /api/: any origin may read it.
+void serve_cors(const httplib::Request& req, httplib::Response& res);
 // Adds every endpoint of /api/v1/ to `http`.
 void serve_routes(httplib::Server& http, serve_server& s);
 // Draws every tile of zoom 0 to max_zoom, as long work on a worker, and

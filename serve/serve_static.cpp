@@ -8,12 +8,9 @@
 
 #include "serve/serve_answer.h"
 
-namespace {
-
-// The gzip stream of `data` at zlib's best compression; empty on failure.
-std::string gzip_of(const uint8_t* data, size_t size) {
+std::string static_gzip(const uint8_t* data, size_t size, int level) {
   z_stream z{};
-  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  if (deflateInit2(&z, level, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
   std::string out(deflateBound(&z, static_cast<uLong>(size)) + 64, '\0');
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
@@ -25,8 +22,6 @@ std::string gzip_of(const uint8_t* data, size_t size) {
   return end == Z_STREAM_END ? out : std::string();
 }
 
-}  // namespace
-
 std::vector<serve_static_file> static_files_prepare() {
   std::vector<serve_static_file> out;
   for (const explorer_file* f = explorer_first(); f; f = explorer_next(f)) {
@@ -34,7 +29,7 @@ std::vector<serve_static_file> static_files_prepare() {
     s.file = f;
     const std::string body(reinterpret_cast<const char*>(f->data), static_cast<size_t>(f->size));
     s.etag = serve_etag(body);
-    s.gz = gzip_of(f->data, static_cast<size_t>(f->size));
+    s.gz = static_gzip(f->data, static_cast<size_t>(f->size), Z_BEST_COMPRESSION);
     // A tag of its own for the compressed form: "...-gz".
     s.gz_etag = s.etag.substr(0, s.etag.size() - 1) + "-gz\"";
     out.push_back(std::move(s));

@@ -2,6 +2,7 @@
 // compressed (gzip) once at start and tagged, so that a request costs a copy
 // and no compression.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ struct serve_static_file {
   std::string gz_etag;
 };
 
+// The gzip stream of `data` at zlib's `level` (1 to 9); empty on failure.
+std::string static_gzip(const uint8_t* data, size_t size, int level);
 // Every explorer file, compressed and tagged.
 std::vector<serve_static_file> static_files_prepare();
 // The prepared file at a URL path ("/" is the page), or nullptr.

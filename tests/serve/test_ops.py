@@ -65,7 +65,7 @@ def test_health_readiness_and_metrics_move_with_requests(server):
     assert before[("kesh_ready", ())] == 1 and before[("kesh_universes", ())] == 2
     assert before[("kesh_resident_memory_bytes", ())] > 0
     assert before[("kesh_memory_cap_bytes", ())] == 1024 * 2 ** 20
-    path = "/api/v1/system/%s?metrics=probe" % CODE
+    path = "/api/v1/system/2AbcqYdBux39"
     for _ in range(3):
         assert server.get(path)[0] == 200
     assert server.get("/api/v1/system/nosuchcode")[0] == 404
@@ -93,19 +93,19 @@ def test_options_from_the_environment_and_json_access_log(tmp_path):
         assert re.search(r"http://127\.0\.0\.1:\d+/ \(1 workers", line), line
         s = Server.__new__(Server)
         s.base = re.search(r"(http://[0-9.:]+)/", line).group(1)
-        assert s.get("/api/v1/system/%s?q=%%C3%%A9%%22" % CODE)[0] == 200
+        assert s.get("/api/v1/lookup?q=%C3%A9%22")[0] == 200
     finally:
         proc.send_signal(signal.SIGTERM)
         assert proc.wait(timeout=60) == 0
         proc.stdout.close()
         proc.stderr.close()
     entries = [json.loads(l) for l in log.read_text().splitlines()]
-    mine = [e for e in entries if e["target"].startswith("/api/v1/system/")]
+    mine = [e for e in entries if e["target"].startswith("/api/v1/lookup")]
     assert len(mine) == 1
     e = mine[0]
     assert list(e) == ["time", "remote", "method", "target", "version", "status", "bytes", "ms"]
     assert (e["remote"], e["method"], e["status"], e["target"]) == \
-        ("127.0.0.1", "GET", 200, "/api/v1/system/%s?q=%%C3%%A9%%22" % CODE)
+        ("127.0.0.1", "GET", 200, "/api/v1/lookup?q=%C3%A9%22")
     assert re.fullmatch(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", e["time"]) and e["ms"] > 0 and e["bytes"] > 0
     # The command line wins over the environment; a bad value is refused like the flag's.
     r = subprocess.run([CLI, "serve", "--log-format", "xml"], capture_output=True, text=True, timeout=30)
@@ -116,7 +116,7 @@ def test_options_from_the_environment_and_json_access_log(tmp_path):
 
 
 def test_a_failing_request_gets_500_and_the_server_goes_on(tmp_path):
-    fault = "/api/v1/system/%s?fault=1" % CODE
+    fault = "/api/v1/objects/%s?time=7" % CODE
     s = Server(1, tmp_path / "log", ["--test-fault", fault])
     try:
         for _ in range(3):
@@ -125,21 +125,22 @@ def test_a_failing_request_gets_500_and_the_server_goes_on(tmp_path):
             assert json.loads(body)["error"] == "the server failed on this request"
         # The worker that failed answers on, from a universe set up anew.
         assert s.get("/api/v1/system/" + CODE)[2] == cli("system", CODE, "--json")
-        bodies = cli("bodies", CODE, "--json")
+        want = {"/api/v1/objects/%s?time=%d" % (CODE, t): cli("objects", CODE, "--json", "--time", str(t))
+                for t in range(100, 120)}
         # Failures among other requests at once: only they fail.
-        paths = [fault] * 5 + ["/api/v1/bodies/%s?n=%d" % (CODE, i) for i in range(20)]
+        paths = [fault] * 5 + list(want)
         random.Random(2).shuffle(paths)
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             got = list(pool.map(s.get, paths))
         for p, (status, _, body) in zip(paths, got):
-            assert (status, body) == ((500, body) if p == fault else (200, bodies)), p
-        values = scrape_when(s, lambda v: requests_of(v, "system", 500) == 8)
+            assert (status, body) == ((500, body) if p == fault else (200, want[p])), p
+        values = scrape_when(s, lambda v: requests_of(v, "objects", 500) == 8)
         assert values[("kesh_internal_failures_total", ())] == 8
-        assert requests_of(values, "system", 500) == 8
+        assert requests_of(values, "objects", 500) == 8
     finally:
         assert s.stop() == 0
     assert s.err.count("kesh-cli: internal failure on GET %s: [serve] fault injected" % fault) == 8
-    assert (tmp_path / "log").read_text().count('fault=1 HTTP/1.1" 500') == 8
+    assert (tmp_path / "log").read_text().count('time=7 HTTP/1.1" 500') == 8
 
 
 def test_a_full_descriptor_table_stalls_new_connections_but_the_server_survives(tmp_path):

@@ -10,6 +10,7 @@ import socket
 import subprocess
 import threading
 import time
+import urllib.request
 
 import pytest
 
@@ -222,7 +223,7 @@ def test_answers_carry_etag_and_never_change(server):
     assert status == 404 and "ETag" not in headers
 
 
-def test_compression_is_the_explorers_files_gzipped_once_and_never_the_apis(server):
+def test_compression_is_gzip_made_once_for_the_explorers_files_and_the_apis_answers(server):
     www = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "serve", "www")
     want = open(os.path.join(www, "app.js"), "rb").read()
     for accept in ["gzip, deflate, br", "gzip;q=0.5"]:
@@ -233,9 +234,75 @@ def test_compression_is_the_explorers_files_gzipped_once_and_never_the_apis(serv
     for accept in ["br", "gzip;q=0", None]:  # nothing it can take: the file as it is
         status, headers, body = server.get("/app.js", {"Accept-Encoding": accept} if accept else {})
         assert status == 200 and "Content-Encoding" not in headers and body == want, accept
-    status, headers, body = server.get("/api/v1/system/" + CODE, {"Accept-Encoding": "gzip, deflate, br"})
+    # API answers alike, each form with a tag of its own; a PNG as it is.
+    path = "/api/v1/near/%s?radius=6" % CODE
+    plain = cli("near", CODE, "--radius", "6", "--json")
+    status, headers, first = server.get(path, {"Accept-Encoding": "gzip, deflate, br"})
+    assert status == 200 and headers["Content-Encoding"] == "gzip" and "Accept-Encoding" in headers["Vary"]
+    assert gzip.decompress(first) == plain and len(first) < len(plain) / 3
+    assert server.get(path, {"Accept-Encoding": "gzip"})[2] == first  # the kept bytes
+    status, plain_headers, body = server.get(path)
+    assert status == 200 and "Content-Encoding" not in plain_headers and body == plain
+    assert plain_headers["ETag"] != headers["ETag"]
+    assert server.get(path, {"Accept-Encoding": "gzip", "If-None-Match": headers["ETag"]})[0] == 304
+    status, headers, _ = server.get("/api/v1/map/galaxy.png?size=480", {"Accept-Encoding": "gzip"})
     assert status == 200 and "Content-Encoding" not in headers
-    assert body == cli("system", CODE, "--json")
+
+
+def test_cors_lets_any_origin_read_the_api(server):
+    status, headers, _ = server.get("/api/v1/system/" + CODE, {"Origin": "http://elsewhere.example"})
+    assert status == 200 and headers["Access-Control-Allow-Origin"] == "*"
+    assert "ETag" in headers["Access-Control-Expose-Headers"]
+    status, headers, _ = server.get("/api/v1/system/nosuchcode", {"Origin": "http://elsewhere.example"})
+    assert status == 404 and headers["Access-Control-Allow-Origin"] == "*"
+    req = urllib.request.Request(server.base + "/api/v1/near/%s?radius=3" % CODE, method="OPTIONS", headers={
+        "Origin": "http://elsewhere.example", "Access-Control-Request-Method": "GET",
+        "Access-Control-Request-Headers": "if-none-match"})
+    with urllib.request.urlopen(req, timeout=30) as r:
+        assert r.status == 204 and r.headers["Access-Control-Allow-Origin"] == "*"
+        assert "GET" in r.headers["Access-Control-Allow-Methods"] and r.headers["Access-Control-Allow-Headers"]
+    assert "Access-Control-Allow-Origin" not in server.get("/app.js")[1]  # the explorer's own files
+
+
+def test_if_none_match_takes_a_list_of_tags(server):
+    path = "/api/v1/system/" + OTHER
+    tag = server.get(path)[1]["ETag"]
+    for header, want in [(tag, 304), ('"other", ' + tag, 304), ('W/"x",W/' + tag, 304), ("*", 304),
+                         ('"other", "kesh-0-0"', 200), ("", 200)]:
+        assert server.get(path, {"If-None-Match": header})[0] == want, header
+
+
+@pytest.mark.parametrize("path,location", [
+    ("/api/v1/system/2Abcqc3Box42", "/api/v1/system/2Abcqc3Bmx42"),  # a path letter in another form
+    ("/api/v1/near/2Abcqc3Box42?radius=3", "/api/v1/near/2Abcqc3Bmx42?radius=3"),
+    ("/api/v1/sector/zz", "/api/v1/sector/3z"),
+    ("/api/v1/sector/zz/children", "/api/v1/sector/3z/children"),
+    ("/api/v1/map/sector/zz.svg?size=480", "/api/v1/map/sector/3z.svg?size=480"),
+    ("/api/v1/route?jump=3&to=%s&from=2Abcqc3Box42" % OTHER, "/api/v1/route?from=2Abcqc3Bmx42&jump=3&to=" + OTHER),
+])
+def test_a_code_or_node_read_leniently_is_redirected_to_its_own_url(server, path, location):
+    status, headers, body = server.get_raw(path)
+    assert status == 308 and headers["Location"] == location, body
+    assert json.loads(body)["location"] == location
+    status, _, _ = server.get(location)
+    assert status == 200
+
+
+@pytest.mark.parametrize("path,nearest", [
+    ("/api/v1/near/%s?radious=5" % CODE, "radius"),
+    ("/api/v1/nearest/%s?cout=3" % CODE, "count"),
+    ("/api/v1/route?from=%s&to=%s&jmp=3" % (CODE, OTHER), "jump"),
+    ("/api/v1/catalogue/2Abcqc3BO?dept=1", "depth"),
+    ("/api/v1/tiles/3/1/1.png?heigth=4", "height"),
+])
+def test_an_unknown_parameter_is_refused_naming_the_nearest(server, path, nearest):
+    status, _, body = server.get(path)
+    doc = json.loads(body)
+    assert status == 400 and "unknown parameter" in doc["error"] and "'%s'" % nearest in doc["hint"], doc
+    status, _, body = server.get("/api/v1/near/%s?radius=3&radius=4" % CODE)
+    assert status == 400 and "more than once" in json.loads(body)["error"]
+    status, _, body = server.get("/api/v1/system/%s?radius=3" % CODE)
+    assert status == 400 and "no parameters" in json.loads(body)["hint"]
 
 
 def test_low_zoom_tiles_are_kept_from_the_start(server):
@@ -263,7 +330,7 @@ def test_openapi_names_every_endpoint(server):
 
 
 def test_access_log_has_one_line_per_request(server):
-    server.get("/api/v1/system/%s?log=probe" % CODE)
+    server.get("/api/v1/system/%s?log=probe" % CODE)  # refused (400), logged all the same
     # The line is written once the answer has gone out: wait for it a little.
     for _ in range(50):
         lines = [l for l in server.log.read_text().splitlines() if "log=probe" in l]
@@ -272,7 +339,7 @@ def test_access_log_has_one_line_per_request(server):
         time.sleep(0.05)
     assert len(lines) == 1
     assert re.match(r'127\.0\.0\.1 - - \[\d\d/\w{3}/\d{4}:\d\d:\d\d:\d\d \+0000\] '
-                    r'"GET /api/v1/system/\S+ HTTP/1\.1" 200 \d+ [\d.]+ ms$', lines[0]), lines[0]
+                    r'"GET /api/v1/system/\S+ HTTP/1\.1" 400 \d+ [\d.]+ ms$', lines[0]), lines[0]
 
 
 MIXED = [p for p, _ in JSON_CASES] + [
