@@ -113,25 +113,10 @@ std::string answer_report_json(univ_rec& univ, const sysrec& from) {
     neighbours.push_back({{"code", s.name}, {"worlds", std::move(worlds)}});
   }
   j["neighbours"] = std::move(neighbours);
-  return j.dump(2) + "\n";
+  return j.dump() + "\n";
 }
 
 namespace {
-
-// 17 significant digits: the text reads back as the same 64-bit real.
-std::string num(double v) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
-
-std::string vec3(const vectyp& v) {
-  char buf[100];
-  std::snprintf(buf, sizeof buf, "[%.17g, %.17g, %.17g]", v.x, v.y, v.z);
-  return buf;
-}
-
-std::string text(const std::string& s) { return nlohmann::json(cli_utf8(s)).dump(); }
 
 int32_t parent_index(const sysrec& sys, const cbtyp& c) {
   for (int32_t i = 0; i < sys.objcnt; ++i)
@@ -158,29 +143,31 @@ answer_motion answer_objects_move(sysrec* sys, double t, std::vector<orbit_eleme
 }
 
 std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els) {
-  std::string out = "[\n";
+  cli_json list = cli_json::array();
   for (int32_t i = 0; i < sys.objcnt; ++i) {
     const cbtyp& c = *sys.objs[i];
     const objtype& o = c.obj;
-    out += "  {\"index\": " + std::to_string(i) + ", \"kind\": " + std::to_string(o.kind) +
-           ", \"name\": " + text(o.name) + ", \"mass\": " + num(o.mass) + ", \"rad\": " + num(o.rad) +
-           ", \"pos\": " + vec3(o.pos) + ", \"vel\": " + vec3(o.vel) +
-           ", \"parent\": " + std::to_string(parent_index(sys, c));
+    cli_json j;
+    j["index"] = i;
+    j["kind"] = o.kind;
+    j["name"] = cli_utf8(o.name);
+    j["mass"] = o.mass;
+    j["rad"] = o.rad;
+    j["pos"] = {o.pos.x, o.pos.y, o.pos.z};
+    j["vel"] = {o.vel.x, o.vel.y, o.vel.z};
+    j["parent"] = parent_index(sys, c);
     if (o.parent != nullptr) {
       const orbit_desc& d = c.orb;
       const orbit_elements& el = els[i];
-      out += ",\n   \"orb\": {\"ecc\": " + num(d.ecc) + ", \"semi_major\": " + num(d.semi_major) +
-             ", \"incl\": " + num(d.incl) + ", \"arg_peri\": " + num(d.arg_peri) +
-             ", \"asc_node\": " + num(d.asc_node) + ", \"mean_anom\": " + num(d.mean_anom) +
-             "}, \"period\": " + num(c.orbc.period) + ",\n   \"elements\": {\"semi_major\": " +
-             num(el.semi_major) + ", \"ecc\": " + num(el.ecc) + ", \"incl\": " + num(el.incl) +
-             ", \"asc_node\": " + num(el.asc_node) + ", \"peri_long\": " + num(el.peri_long) + "}";
+      j["orb"] = {{"ecc", d.ecc}, {"semi_major", d.semi_major}, {"incl", d.incl}, {"arg_peri", d.arg_peri},
+                  {"asc_node", d.asc_node}, {"mean_anom", d.mean_anom}};
+      j["period"] = c.orbc.period;
+      j["elements"] = {{"semi_major", el.semi_major}, {"ecc", el.ecc}, {"incl", el.incl},
+                       {"asc_node", el.asc_node}, {"peri_long", el.peri_long}};
     }
-    out += "}";
-    out += i + 1 < sys.objcnt ? ",\n" : "\n";
+    list.push_back(std::move(j));
   }
-  out += "]\n";
-  return out;
+  return list.dump() + "\n";
 }
 
 std::vector<answer_body> answer_bodies(univ_rec& univ, sysrec* sys) {

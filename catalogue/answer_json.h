@@ -1,8 +1,9 @@
 // catalogue/answer_json.h - the JSON documents of the answers about places
 // and systems (near, route, a sector and its children, the report, the
 // display objects, the fact pages), as `kesh-cli ... --json` writes them and
-// the HTTP server serves them: one function's text for every door. Each text
-// ends in a line end, as the command prints it.
+// the HTTP server serves them: one function's text for every door, in one
+// style (compact, each number in the shortest text that reads back as the
+// same 64-bit real). Each text ends in a line end, as the command prints it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,8 +28,8 @@ std::string answer_sector_json(const qtrnode& node);
 // Splits the node when it can be, then {"name", "lv", "syscnt", "children"}.
 std::string answer_children_json(qtrnode* node, galaxyrec* galaxy);
 // {"code", "distances": [{"code", "light_years"}], "neighbours": [{"code",
-// "worlds": [{"name", "type"}]}]}, indented by two; a reference code that
-// names nothing has light_years null.
+// "worlds": [{"name", "type"}]}]}; a reference code that names nothing has
+// light_years null.
 std::string answer_report_json(univ_rec& univ, const sysrec& from);
 
 // The display objects of a locked system built and moved to time t as the
@@ -38,7 +39,9 @@ std::string answer_report_json(univ_rec& univ, const sysrec& from);
 // motion fails (an arithmetic fault).
 enum answer_motion { am_moved, am_time_lost, am_failed };
 answer_motion answer_objects_move(sysrec* sys, double t, std::vector<orbit_elements>* els);
-// The objects as a JSON array, one object a line or two.
+// The objects as a JSON array: [{"index", "kind", "name", "mass", "rad",
+// "pos", "vel", "parent" (, "orb", "period", "elements" for a body that
+// moves)}], numbers in their shortest form that reads back the same.
 std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els);
 
 // The two fact pages of a planet or moon the viewer shows, in UTF-8.
