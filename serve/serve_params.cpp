@@ -107,7 +107,11 @@ std::string param_url_encode(const std::string& text) {
 
 std::string param_query(const std::multimap<std::string, std::string>& params) {
   std::string out;
-  for (const auto& [name, value] : params)  // a multimap: already in name order
-    out += (out.empty() ? "?" : "&") + param_url_encode(name) + "=" + param_url_encode(value);
+  for (const auto& [name, value] : params) {  // a multimap: already in name order
+    out += out.empty() ? '?' : '&';
+    out += param_url_encode(name);
+    out += '=';
+    out += param_url_encode(value);
+  }
   return out;
 }
