@@ -1,6 +1,6 @@
 // api/api_lists.h - the answers that are lists (bodies at a time, near,
-// route, a sector's systems): items in a vector, the strings they point to
-// beside them.
+// route, a sector's systems, suggestions): items in a vector, the strings
+// they point to beside them.
 #pragma once
 #include <deque>
 #include <string>
@@ -29,4 +29,9 @@ struct kesh_sector {
   std::deque<std::string> texts;
   kesh_sector_info info{};
   std::vector<kesh_sector_entry> entries;
+};
+
+struct kesh_suggestions {
+  std::deque<std::string> texts;
+  std::vector<kesh_suggestion> items;
 };

@@ -20,6 +20,15 @@ kesh_status need_all(std::initializer_list<std::pair<const void*, const char*>> 
   return KESH_OK;
 }
 
+// Every star description, for a message: "giant, main sequence, ...".
+std::string description_choices() {
+  int32_t n = 0;
+  const char* const* list = star_description_list(&n);
+  std::string out;
+  for (int32_t i = 0; i < n; ++i) out += (i ? ", " : "") + std::string(list[i]);
+  return out;
+}
+
 // The search's filter from the caller's, or a message on what is wrong.
 bool filter_from(const kesh_filter* f, world_filter* w, std::string* why) {
   if (!f) return true;
@@ -61,7 +70,7 @@ bool query_from(const kesh_nearest_query& q, world_filter* w, std::string* why) 
   if (!filter_from(&q.worlds, w, why)) return false;
   star_match& m = w->system;
   if (q.kind && !(m.description = star_description_named(q.kind))) {
-    *why = "the kind must be a star description such as \"black hole\", \"white dwarf\", \"giant\"";
+    *why = "the kind must be a star description, one of: " + description_choices();
     return false;
   }
   if (q.star_class && !star_class_parse(q.star_class, &m.letter, &m.digit)) {

@@ -39,11 +39,11 @@ kesh_star make_star(kesh_system* s, const star_record& st, int32_t i) {
   k.sep = i > 1 ? st.sep[i] : 0;
   k.npln = st.npln[i];
   k.mass_kg = static_cast<double>(k.mass) * KESH_SUN_MASS_KG;
-  k.lum_w = static_cast<double>(k.lum) * KESH_SUN_LUMINOSITY_W;
+  k.luminosity_w = static_cast<double>(k.lum) * KESH_SUN_LUMINOSITY_W;
   const double tenth = KESH_AU_M / 10;
-  k.zin_m = k.zin * tenth;
-  k.zmid_m = k.zmid * tenth;
-  k.zout_m = k.zout * tenth;
+  k.zone_in_m = k.zin * tenth;
+  k.zone_mid_m = k.zmid * tenth;
+  k.zone_out_m = k.zout * tenth;
   k.sep_m = k.sep * tenth;
   k.description = star_description(k.kind);
   return k;
@@ -128,7 +128,7 @@ cat_system api_describe(sysrec& sys) {
   cs.index = sys.ent;
   cs.id = sys.id;
   cs.pos = sys.pos;
-  cs.json = sys_json_text(sys);
+  cs.json = sys_json_text(sys, &cs.display_names);  // the names for the catalogue's rows too
   cs.plncnt = sys.plncnt;
   cs.pmcnt = sys.pmcnt;
   cs.bodycnt = sys.bodycnt;

@@ -1,12 +1,16 @@
 // api/api_universe.cpp - opening and closing a universe, looking up codes.
 #include "api/api_universe.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "api/api_error.h"
+#include "api/api_lists.h"
 #include "galaxy/lookup.h"
 #include "galaxy/setup.h"
+#include "galaxy/suggest.h"
 
 namespace {
 
@@ -38,7 +42,12 @@ kesh_status api_no_system(kesh_universe* u, const char* code) {
   if (const std::string read = u->strict ? read_as(u, code) : std::string(); !read.empty())
     return api_fail(KESH_NOT_FOUND, "no system for code " + api_quote(code) + " in strict lookups: it is not a code as kesh "
                                     "writes it (it reads as " + api_quote(read.c_str()) + ")");
-  return api_fail(KESH_NOT_FOUND, "no system for code " + api_quote(code));
+  std::string msg = "no system for code " + api_quote(code);
+  const std::vector<sys_suggestion> near = sys_suggest(u->univ, code);
+  const size_t shown = std::min<size_t>(near.size(), 3);
+  for (size_t i = 0; i < shown; ++i)
+    msg += (i == 0 ? " (did you mean " : i + 1 == shown ? " or " : ", ") + near[i].code + " (" + near[i].why + ")";
+  return api_fail(KESH_NOT_FOUND, shown ? msg + "?)" : msg);
 }
 
 extern "C" {
@@ -85,5 +94,30 @@ kesh_status kesh_read_as(kesh_universe* u, const char* code, char* buf, int32_t 
     return KESH_OK;
   });
 }
+
+kesh_status kesh_suggest(kesh_universe* u, const char* code, kesh_suggestions** out) {
+  for (auto [p, what] : {std::pair<const void*, const char*>{u, "universe"}, {code, "code"}, {out, "out"}})
+    if (kesh_status st = api_need(p, what); st != KESH_OK) return st;
+  *out = nullptr;
+  return api_guard([&] {
+    auto l = std::make_unique<kesh_suggestions>();
+    std::vector<sys_suggestion> near;
+    {
+      std::lock_guard<std::mutex> held(u->lock);
+      near = sys_suggest(u->univ, code, true);
+    }
+    for (const sys_suggestion& o : near)
+      l->items.push_back({l->texts.emplace_back(o.code).c_str(), l->texts.emplace_back(o.why).c_str()});
+    *out = l.release();
+    return KESH_OK;
+  });
+}
+
+const kesh_suggestion* kesh_suggestions_items(const kesh_suggestions* l, int32_t* count) {
+  if (count) *count = l ? static_cast<int32_t>(l->items.size()) : 0;
+  return l ? l->items.data() : nullptr;
+}
+
+void kesh_suggestions_free(kesh_suggestions* l) { delete l; }
 
 }  // extern "C"

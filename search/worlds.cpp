@@ -9,14 +9,14 @@ namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 bool same_ignoring_case(const std::string& a, const char* b) {
   size_t i = 0;
   for (; i < a.size() && b[i]; ++i)
     if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   return i == a.size() && !b[i];
 }
-
-}  // namespace
 
 bool world_filter_set(const world_filter& f) {
   return f.habitable || f.life || f.typ != 0 || f.star_letter != 0;

@@ -27,6 +27,8 @@ struct world_filter {
 
 // True when at least one filter on the worlds is set (`system` aside).
 bool world_filter_set(const world_filter& f);
+// True when `a` is the name `b`, ASCII case ignored ("gas giant", "Gas Giant").
+bool same_ignoring_case(const std::string& a, const char* b);
 // The world type whose name is `name`, ASCII case ignored ("gas giant"); 0 for none.
 uint8_t world_type_named(const std::string& name);
 // A star class: one of O B A F G K M (case ignored), alone or followed by a

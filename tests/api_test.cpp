@@ -3,8 +3,11 @@
 // are left early without hanging.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "kesh/kesh.h"
 
@@ -198,6 +201,109 @@ TEST_F(library_universe, RegionEndsWithItsDigestAndStopsWhenLeftEarly) {
   }
   EXPECT_EQ(kesh_region_open(u, "x", 0, 1, &r), KESH_NOT_FOUND);
   EXPECT_EQ(kesh_region_open(u, "B0", 13, 1, &r), KESH_BAD_ARGUMENT);
+}
+
+// Every numbered value's name reads back as its number, in any case; names
+// and numbers outside the tables give NULL and 0.
+TEST(library_names, NamesAndNumbersGoBothWays) {
+  struct {
+    const char* (*name)(int32_t);
+    int32_t (*number)(const char*);
+    int32_t count;
+    int32_t probe;
+    const char* probe_name;
+  } tables[] = {
+      {kesh_type_name, kesh_type_from_name, 23, 12, "Ocean"},
+      {kesh_atmosphere_name, kesh_atmosphere_from_name, 21, 2, "Nitrogen/Oxygen"},
+      {kesh_pressure_name, kesh_pressure_from_name, 6, 5, "Very thin"},
+      {kesh_water_name, kesh_water_from_name, 6, 5, "Oceans"},
+      {kesh_unusual_name, kesh_unusual_from_name, 37, 17, "Tidal Lock"},
+      {kesh_description_name, kesh_description_from_name, 11, 8, "black hole"},
+  };
+  for (const auto& t : tables) {
+    EXPECT_STREQ(t.name(t.probe), t.probe_name);
+    EXPECT_EQ(t.name(0), nullptr);
+    EXPECT_EQ(t.name(t.count + 1), nullptr) << t.probe_name;
+    for (int32_t v = 1; v <= t.count; ++v) {
+      ASSERT_NE(t.name(v), nullptr) << t.probe_name << " " << v;
+      std::string upper = t.name(v);
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(t.number(upper.c_str()), v) << upper;
+    }
+    EXPECT_EQ(t.number("no such name"), 0);
+    EXPECT_EQ(t.number(""), 0);
+    EXPECT_EQ(t.number(nullptr), 0);
+  }
+  EXPECT_EQ(kesh_type_from_name("gas giant"), 3);
+  EXPECT_EQ(kesh_type_from_name("Gas Giant "), 0);  // no trimming
+  EXPECT_STREQ(kesh_kind_name(17), "Black hole");
+  EXPECT_STREQ(kesh_kind_description(17), "black hole");
+  EXPECT_STREQ(kesh_kind_description(9), "white dwarf");
+  EXPECT_STREQ(kesh_kind_name(14), "");
+  EXPECT_EQ(kesh_kind_name(23), nullptr);
+}
+
+// A code typed slightly wrong: the systems it may have meant, in the
+// NOT_FOUND message and from kesh_suggest; a system's own code gets the
+// systems its O/0 swaps name.
+TEST_F(library_universe, CodesTypedWrongGetSuggestions) {
+  kesh_system* s = nullptr;
+  EXPECT_EQ(kesh_system_get(u, "2abcqc3BOx42", &s), KESH_NOT_FOUND);
+  EXPECT_STREQ(kesh_last_error(),
+               "no system for code '2abcqc3BOx42' (did you mean 2Abcqc3BOx42 (case) or 2acamRx42 (case)?)");
+  EXPECT_EQ(kesh_system_get(u, "2Abcqc3BOx99", &s), KESH_NOT_FOUND);
+  EXPECT_STREQ(kesh_last_error(), "no system for code '2Abcqc3BOx99'");
+
+  struct {
+    const char* code;
+    std::vector<std::pair<std::string, std::string>> want;
+  } cases[] = {
+      {"2abcqc3BOx42", {{"2Abcqc3BOx42", "case"}, {"2acamRx42", "case"}}},
+      {"2Abcqc3BOx42", {{"2Abcqc3B0x42", "O and 0"}}},
+      {"2Abcqc3BOx99", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    kesh_suggestions* l = nullptr;
+    ASSERT_EQ(kesh_suggest(u, c.code, &l), KESH_OK) << c.code;
+    int32_t n = -1;
+    const kesh_suggestion* items = kesh_suggestions_items(l, &n);
+    std::vector<std::pair<std::string, std::string>> got;
+    for (int32_t i = 0; i < n; ++i) got.emplace_back(items[i].code, items[i].why);
+    EXPECT_EQ(got, c.want) << c.code;
+    kesh_suggestions_free(l);
+  }
+  kesh_suggestions* l = nullptr;
+  ASSERT_EQ(kesh_suggest(u, "2Abcqc3BO", &l), KESH_OK);  // a node: its first systems
+  int32_t n = 0;
+  const kesh_suggestion* items = kesh_suggestions_items(l, &n);
+  EXPECT_EQ(n, 8);
+  EXPECT_STREQ(items[0].why, "node");
+  kesh_suggestions_free(l);
+  EXPECT_EQ(kesh_suggest(u, nullptr, &l), KESH_BAD_ARGUMENT);
+  EXPECT_EQ(kesh_suggest(u, "x", nullptr), KESH_BAD_ARGUMENT);
+  kesh_suggestions_free(nullptr);
+}
+
+// The star's SI fields under the names the Python module uses; the old
+// names are the same memory.
+TEST_F(library_universe, StarSiFieldsKeepTheirOldNames) {
+  kesh_system* s = nullptr;
+  ASSERT_EQ(kesh_system_get(u, "2Abcqc3BOx42", &s), KESH_OK);
+  int32_t n = 0;
+  const kesh_star* st = kesh_system_stars(s, &n);
+  ASSERT_GE(n, 1);
+  EXPECT_EQ(st[0].luminosity_w, static_cast<double>(st[0].lum) * KESH_SUN_LUMINOSITY_W);
+  EXPECT_EQ(st[0].zone_in_m, st[0].zin * (KESH_AU_M / 10));
+  EXPECT_GT(st[0].zone_out_m, st[0].zone_mid_m);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  EXPECT_EQ(&st[0].lum_w, &st[0].luminosity_w);
+  EXPECT_EQ(st[0].zin_m, st[0].zone_in_m);
+  EXPECT_EQ(st[0].zmid_m, st[0].zone_mid_m);
+  EXPECT_EQ(st[0].zout_m, st[0].zone_out_m);
+#pragma GCC diagnostic pop
+  kesh_system_free(s);
 }
 
 }  // namespace

@@ -32,6 +32,25 @@ grep -q "systems with habitable worlds within 20 ly" "$work/example.out" || fail
 rc=0
 LD_LIBRARY_PATH="$lib" "$work/example/kesh_example" 2Abcqc3BOx9999 2>"$work/err.txt" >/dev/null || rc=$?
 [ "$rc" -eq 1 ] && grep -q "no system for code '2Abcqc3BOx9999'" "$work/err.txt" || fail "example with a bad code: rc $rc"
+rc=0
+LD_LIBRARY_PATH="$lib" "$work/example/kesh_example" 2abcqc3BOx42 2>"$work/suggest.txt" >/dev/null || rc=$?
+[ "$rc" -eq 1 ] || fail "example with a code typed wrong: rc $rc"
+# Every line docs/library.md shows the example printing (its n-th bare
+# output block) is a line it prints.
+shown() {
+  awk -v want="$1" '/^```/ { if (inb) { inb = 0; next } inb = 1; bare = ($0 == "```"); if (bare) k++; next }
+    inb && bare && k == want && $0 != "..." { print }' "$src/docs/library.md"
+}
+check_shown() {
+  local n=0
+  while IFS= read -r line; do
+    grep -qxF -- "$line" "$2" || fail "docs/library.md shows '$line', the example does not print it"
+    n=$((n + 1))
+  done < <(shown "$1")
+  [ "$n" -gt 2 ] || fail "docs/library.md: no output block $1"
+}
+check_shown 1 "$work/example.out"
+check_shown 2 "$work/suggest.txt"
 
 # pkg-config, the prefix found from the file's place.
 if command -v pkg-config >/dev/null; then

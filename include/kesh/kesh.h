@@ -32,8 +32,10 @@ extern "C" {
 
 #if defined(__GNUC__)
 #define KESH_API __attribute__((visibility("default")))
+#define KESH_DEPRECATED(use) __attribute__((deprecated("use " use)))
 #else
 #define KESH_API
+#define KESH_DEPRECATED(use)
 #endif
 
 typedef enum kesh_status {
@@ -113,8 +115,15 @@ typedef struct kesh_star {
   int32_t zin, zmid, zout; /* temperate zone, tenths of an AU */
   int32_t sep;            /* companions: from the primary, tenths of an AU; 0 for the primary */
   int32_t npln;           /* planets and belts round it */
-  double mass_kg, lum_w;
-  double zin_m, zmid_m, zout_m, sep_m;
+  /* The same in SI units, named as in the Python module. The old names of
+   * interface 0.1 (lum_w, zin_m, zmid_m, zout_m) are the same memory and
+   * stay for interface 0 only. */
+  double mass_kg;
+  union { double luminosity_w; double lum_w KESH_DEPRECATED("luminosity_w"); };
+  union { double zone_in_m; double zin_m KESH_DEPRECATED("zone_in_m"); };
+  union { double zone_mid_m; double zmid_m KESH_DEPRECATED("zone_mid_m"); };
+  union { double zone_out_m; double zout_m KESH_DEPRECATED("zone_out_m"); };
+  double sep_m;
   const char* description; /* "main sequence", "white dwarf", "giant", "black hole", ... */
 } kesh_star;
 
@@ -309,6 +318,53 @@ KESH_API kesh_status kesh_region_next(kesh_region* r, kesh_system** out);
 KESH_API const char* kesh_region_digest(const kesh_region* r);
 /* Stops the workers (also before the end) and frees the region. */
 KESH_API void kesh_region_close(kesh_region* r);
+
+/* ------------------------------------------------------------------------
+ * Names of the numbered values the structs hold. Each _name gives the name
+ * of a number, as type_name, comp_name, atm_name, water_name and the star's
+ * description show it (NULL outside the range); each _from_name gives the
+ * number of a name, ASCII case ignored ("gas giant" is 3), or 0 for a name
+ * none has (and for NULL). */
+KESH_API const char* kesh_type_name(int32_t typ);           /* world types 1 .. 23: "Terran", "Gas Giant" */
+KESH_API int32_t kesh_type_from_name(const char* name);
+KESH_API const char* kesh_atmosphere_name(int32_t comp);    /* atmosphere compositions 1 .. 21: "Nitrogen/Oxygen" */
+KESH_API int32_t kesh_atmosphere_from_name(const char* name);
+KESH_API const char* kesh_pressure_name(int32_t atmcls);    /* pressure classes 1 .. 6: "Standard", "Vacuum" */
+KESH_API int32_t kesh_pressure_from_name(const char* name);
+KESH_API const char* kesh_water_name(int32_t wkind);        /* water forms 1 .. 6: "Oceans", "Ice Sheets" */
+KESH_API int32_t kesh_water_from_name(const char* name);
+KESH_API const char* kesh_unusual_name(int32_t k);          /* unusual characteristics 1 .. 37: "Tidal Lock" */
+KESH_API int32_t kesh_unusual_from_name(const char* name);
+/* Star descriptions 1 .. 11, the texts kesh_nearest_query.kind takes:
+ * "giant", "main sequence", "white dwarf", ..., "black hole", "space rift". */
+KESH_API const char* kesh_description_name(int32_t d);
+KESH_API int32_t kesh_description_from_name(const char* name);
+/* Star kinds 1 .. 22 (kesh_star.kind): the kind's letter or name ("G",
+ * "Pulsar"; "" for 14, 20 and 21, which no star is), and what a star of it
+ * is (its description). Kinds share letters, so a letter names no one kind:
+ * a star class such as "G2" is matched by kesh_filter.star and
+ * kesh_nearest_query.star_class. */
+KESH_API const char* kesh_kind_name(int32_t kind);
+KESH_API const char* kesh_kind_description(int32_t kind);
+
+/* ------------------------------------------------------------------------
+ * "Did you mean": the systems a code typed slightly wrong may have meant,
+ * as kesh-cli and the HTTP API suggest them (the message of a
+ * KESH_NOT_FOUND for a code names the first of them too). */
+typedef struct kesh_suggestion {
+  const char* code; /* the system's own code */
+  const char* why;  /* "O and 0" (a letter O for a zero, or back), "case", "node" (a sector node's system) */
+} kesh_suggestion;
+typedef struct kesh_suggestions kesh_suggestions;
+
+/* At most 8, in the order tried: each O/0 swapped alone, then all, each
+ * letter's case, the whole text's case, and for a sector node's code its
+ * first systems. A system's own code gets the systems its O/0 swaps name
+ * (a zero typed for an O names another real system); a text of more than
+ * 40 bytes gets none. None is KESH_OK with an empty list. */
+KESH_API kesh_status kesh_suggest(kesh_universe* u, const char* code, kesh_suggestions** out);
+KESH_API const kesh_suggestion* kesh_suggestions_items(const kesh_suggestions* l, int32_t* count);
+KESH_API void kesh_suggestions_free(kesh_suggestions* l); /* NULL: nothing */
 
 #ifdef __cplusplus
 }
