@@ -35,6 +35,17 @@ void check(kesh_status st) {
   }
 }
 
+// Runs a call of the library without the GIL, then raises its failure.
+template <typename F>
+void call_free(F&& call) {
+  kesh_status st;
+  {
+    py::gil_scoped_release free;
+    st = call();
+  }
+  check(st);
+}
+
 // A text for the C interface: a NUL inside would cut it short unseen.
 std::string c_text(const std::string& s, const char* what) {
   if (s.find('\0') != std::string::npos) throw py::value_error(std::string(what) + " contains a NUL character");
@@ -90,15 +101,23 @@ struct py_universe {
     return buf;
   }
 
+  // "Did you mean": (code, why) pairs.
+  std::vector<std::pair<std::string, std::string>> suggest(const std::string& code) {
+    const std::string c = c_text(code, "code");
+    kesh_suggestions* raw = nullptr;
+    call_free([&] { return kesh_suggest(u.get(), c.c_str(), &raw); });
+    std::unique_ptr<kesh_suggestions, void (*)(kesh_suggestions*)> l(raw, kesh_suggestions_free);
+    int32_t n = 0;
+    const kesh_suggestion* items = kesh_suggestions_items(raw, &n);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int32_t i = 0; i < n; ++i) out.emplace_back(items[i].code, items[i].why);
+    return out;
+  }
+
   py_system system(const std::string& code) {
     const std::string c = c_text(code, "code");
     kesh_system* raw = nullptr;
-    kesh_status st;
-    {
-      py::gil_scoped_release free;
-      st = kesh_system_get(u.get(), c.c_str(), &raw);
-    }
-    check(st);
+    call_free([&] { return kesh_system_get(u.get(), c.c_str(), &raw); });
     return wrap(raw);
   }
 };
@@ -168,12 +187,42 @@ std::vector<py_near> neighbours_of(kesh_near_list* raw) {
   return out;
 }
 
+// The names of a numbered value 1 .. as a tuple (kesh.TYPES, ...).
+py::tuple names_of(const char* (*name)(int32_t)) {
+  py::list out;
+  for (int32_t v = 1; name(v); ++v) out.append(name(v));
+  return py::tuple(out);
+}
+
+std::string joined(const py::tuple& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) out += (i ? ", " : "") + names[i].cast<std::string>();
+  return out;
+}
+
+// A world type given by name (case ignored) or number; 0 for None.
+int32_t world_type_of(const py::object& type) {
+  if (type.is_none()) return 0;
+  const std::string choices = "one of " + joined(names_of(kesh_type_name)) + " (case ignored), or its number 1 .. 23";
+  if (py::isinstance<py::str>(type)) {
+    const std::string name = c_text(type.cast<std::string>(), "type");
+    if (int32_t t = kesh_type_from_name(name.c_str())) return t;
+    throw py::value_error("no world type is named '" + name + "': the type is " + choices);
+  }
+  if (py::isinstance<py::int_>(type) && !py::isinstance<py::bool_>(type)) {
+    const auto t = type.cast<int64_t>();
+    if (t >= 1 && t <= 23) return static_cast<int32_t>(t);
+    throw py::value_error("no world type has the number " + std::to_string(t) + ": the type is " + choices);
+  }
+  throw py::type_error("the world type is a name or a number, not " +
+                       py::str(type.get_type().attr("__name__")).cast<std::string>());
+}
+
 std::vector<py_near> near(py_universe& pu, const std::string& code, double radius, bool habitable, bool life,
-                          std::optional<int32_t> type, std::optional<std::string> star, int64_t limit) {
+                          const py::object& type, std::optional<std::string> star, int64_t limit) {
   const std::string c = c_text(code, "code");
   const std::string sc = star ? c_text(*star, "star") : std::string();
-  kesh_filter f{habitable, life, type.value_or(0), star ? sc.c_str() : nullptr};
-  if (type && *type == 0) throw py::value_error("the world type must be 1 .. 23");
+  kesh_filter f{habitable, life, world_type_of(type), star ? sc.c_str() : nullptr};
   kesh_near_list* raw = nullptr;
   kesh_status st;
   {
@@ -185,14 +234,13 @@ std::vector<py_near> near(py_universe& pu, const std::string& code, double radiu
 }
 
 py_nearest nearest(py_universe& pu, const std::string& code, int64_t count, bool habitable, bool life,
-                   std::optional<int32_t> type, std::optional<std::string> kind,
+                   const py::object& type, std::optional<std::string> kind,
                    std::optional<std::string> star_class, int32_t stars, double bound) {
   const std::string c = c_text(code, "code");
   const std::string k = kind ? c_text(*kind, "kind") : std::string();
   const std::string sc = star_class ? c_text(*star_class, "class_") : std::string();
-  if (type && *type == 0) throw py::value_error("the world type must be 1 .. 23");
   kesh_nearest_query q{};
-  q.worlds = kesh_filter{habitable, life, type.value_or(0), nullptr};
+  q.worlds = kesh_filter{habitable, life, world_type_of(type), nullptr};
   q.kind = kind ? k.c_str() : nullptr;
   q.star_class = star_class ? sc.c_str() : nullptr;
   q.stars = stars;
@@ -360,11 +408,11 @@ void append(column_chunk& c, const cat_value& v) {
   }
 }
 
-// Up to `rows` systems of the region as a chunk of each table; None at the
-// end. Without a region: the tables' columns with no rows.
-py::object frame_chunk(py_region* reg, int64_t rows) {
-  // No rows would read as the region's end.
-  if (reg && rows < 1) throw py::value_error("a chunk holds 1 system or more, not " + std::to_string(rows));
+// Up to `rows` systems that `next` gives (nullptr: no more) as a chunk of
+// each table. No system at all: None, or with `empty_ok` the tables'
+// columns with no rows.
+template <typename Next>
+py::object tables_of(Next&& next, int64_t rows, bool empty_ok) {
   std::vector<column_chunk> tables[3];
   for (int32_t t = 0; t < 3; ++t)
     for (const cat_column& col : cat_table_def(t).columns) {
@@ -373,8 +421,8 @@ py::object frame_chunk(py_region* reg, int64_t rows) {
     }
   std::vector<cat_row> scratch[3];
   int64_t got = 0;
-  while (reg && got < rows) {
-    std::unique_ptr<kesh_system, void (*)(kesh_system*)> s(reg->next_raw(), kesh_system_free);
+  while (got < rows) {
+    std::unique_ptr<kesh_system, void (*)(kesh_system*)> s(next(), kesh_system_free);
     if (!s) break;
     for (auto& t : scratch) t.clear();
     cat_system_rows(s->rec, scratch);
@@ -383,10 +431,30 @@ py::object frame_chunk(py_region* reg, int64_t rows) {
         for (size_t i = 0; i < r.size(); ++i) append(tables[t][i], r[i]);
     ++got;
   }
-  if (reg && got == 0) return py::none();
+  if (!empty_ok && got == 0) return py::none();
   py::dict out;
   for (int32_t t = 0; t < 3; ++t) out[cat_table_def(t).name] = chunk_object(tables[t]);
   return out;
+}
+
+// Up to `rows` systems of the region as a chunk of each table; None at the
+// end. Without a region: the tables' columns with no rows.
+py::object frame_chunk(py_region* reg, int64_t rows) {
+  // No rows would read as the region's end.
+  if (reg && rows < 1) throw py::value_error("a chunk holds 1 system or more, not " + std::to_string(rows));
+  return tables_of([&]() -> kesh_system* { return reg ? reg->next_raw() : nullptr; }, rows, !reg);
+}
+
+// The systems of `codes`, in that order, as a chunk of each table.
+py::object systems_chunk(py_universe& pu, const std::vector<std::string>& codes) {
+  size_t at = 0;
+  return tables_of([&]() -> kesh_system* {
+    if (at == codes.size()) return nullptr;
+    const std::string c = c_text(codes[at++], "code");
+    kesh_system* raw = nullptr;
+    call_free([&] { return kesh_system_get(pu.u.get(), c.c_str(), &raw); });
+    return raw;
+  }, static_cast<int64_t>(codes.size()), true);
 }
 
 }  // namespace
@@ -408,6 +476,13 @@ PYBIND11_MODULE(_kesh, m) {
   m.attr("NoRouteError") = py::handle(no_route_error);
   m.attr("__version__") = kesh_version();
   m.attr("START_TIME") = kesh_start_time();
+  // The names the filters and the worlds' fields take; number n is entry n - 1.
+  m.attr("TYPES") = names_of(kesh_type_name);
+  m.attr("KINDS") = names_of(kesh_description_name);
+  m.attr("CLASSES") = py::make_tuple("O", "B", "A", "F", "G", "K", "M");
+  m.attr("ATMOSPHERES") = names_of(kesh_atmosphere_name);
+  m.attr("PRESSURES") = names_of(kesh_pressure_name);
+  m.attr("WATERS") = names_of(kesh_water_name);
 
   py::class_<py_star>(m, "Star", "A star of a system: raw values as generated, and the same in SI units.")
       STAR("position", s.position, "1 for the primary, 2 and 3 for companions")
@@ -426,10 +501,10 @@ PYBIND11_MODULE(_kesh, m) {
       STAR("sep", s.sep, "companions: distance from the primary, tenths of an AU (0 for the primary)")
       STAR("npln", s.npln, "planets and belts round it")
       STAR("mass_kg", s.mass_kg, "kg")
-      STAR("luminosity_w", s.lum_w, "W")
-      STAR("zone_in_m", s.zin_m, "m")
-      STAR("zone_mid_m", s.zmid_m, "m")
-      STAR("zone_out_m", s.zout_m, "m")
+      STAR("luminosity_w", s.luminosity_w, "W")
+      STAR("zone_in_m", s.zone_in_m, "m")
+      STAR("zone_mid_m", s.zone_mid_m, "m")
+      STAR("zone_out_m", s.zone_out_m, "m")
       STAR("sep_m", s.sep_m, "m")
       .def("__repr__", [](const py_star& x) { return "<kesh.Star " + std::string(x.s->class_name) + ">"; });
 
@@ -529,7 +604,19 @@ PYBIND11_MODULE(_kesh, m) {
       .def("to_dict", [](const py_system& x) {
         return py::module_::import("json").attr("loads")(kesh_system_json(x.s.get()));
       }, "the system as a dict, equal to the JSON of `kesh-cli system CODE --json`")
-      .def("__repr__", [](const py_system& x) { return "<kesh.System " + std::string(x.info().code) + ">"; });
+      .def("__repr__", [](const py_system& x) { return "<kesh.System " + std::string(x.info().code) + ">"; })
+      // A code names one system for good: two lookups of it are equal, and a
+      // pickle holds the code alone (loading it generates the system again).
+      .def("__eq__", [](const py_system& a, const py::object& b) -> py::object {
+        if (!py::isinstance<py_system>(b)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+        return py::bool_(std::string(a.info().code) == b.cast<const py_system&>().info().code);
+      })
+      .def("__hash__", [](const py_system& x) { return py::hash(py::str(x.info().code)); })
+      .def(py::pickle([](const py_system& x) { return py::make_tuple(std::string(x.info().code)); },
+                      [](const py::tuple& t) {
+                        if (t.size() != 1) throw py::value_error("a pickled System holds its code alone");
+                        return py_universe().system(t[0].cast<std::string>());
+                      }));
 
   py::class_<py_near>(m, "Neighbour", "A system found by Universe.near.")
       FIELD(py_near, "code", code, "the system's code")
@@ -607,6 +694,9 @@ PYBIND11_MODULE(_kesh, m) {
            "another names nothing (KeyError) instead of being read leniently.")
       .def("system", &py_universe::system, py::arg("code"),
            "The system a code names (KeyError when it names nothing).")
+      .def("suggest", &py_universe::suggest, py::arg("code"),
+           "Did you mean: the systems a code typed slightly wrong may name, as (code, why) pairs, why "
+           "being 'O and 0', 'case' or 'node' (at most 8; a system's own code gets those its O/0 swaps name).")
       .def("read_as", &py_universe::read_as, py::arg("code"),
            "The code as the lookup reads `code`, written the way kesh writes codes "
            "('2Abcqc3BOx0x2A' -> '2Abcqc3BOx42'); KeyError when no code is read out of it.")
@@ -614,14 +704,15 @@ PYBIND11_MODULE(_kesh, m) {
            py::arg("life") = false, py::arg("type") = py::none(), py::arg("star") = py::none(),
            py::arg("limit") = 0,
            "Every system within `radius` light years, nearest first; with a filter (habitable, life, "
-           "world type 1 .. 23, star class such as 'G' or 'g2') only those with a passing world.")
+           "world type by name such as 'Ocean' (TYPES, case ignored) or number 1 .. 23, star class such as "
+           "'G' or 'g2') only those with a passing world.")
       .def("nearest", &nearest, py::arg("code"), py::arg("count") = 1, py::kw_only(),
            py::arg("habitable") = false, py::arg("life") = false, py::arg("type") = py::none(),
            py::arg("kind") = py::none(), py::arg("class_") = py::none(), py::arg("stars") = 0,
            py::arg("bound") = 50.0,
            "The `count` nearest systems that pass every condition given (a world: habitable, life, "
-           "type 1 .. 23; a star: kind such as 'black hole' or 'white dwarf', class_ such as 'G'; "
-           "stars 1 .. 3), within `bound` light years (at most 1000).")
+           "type by name (TYPES) or number; a star: kind such as 'black hole' or 'white dwarf' (KINDS), "
+           "class_ such as 'G' or 'g2' (CLASSES); stars 1 .. 3), within `bound` light years (at most 1000).")
       .def("route", &route, py::arg("start"), py::arg("target"), py::arg("jump"), py::kw_only(),
            py::arg("max_looked") = 0,
            "The fewest jumps of at most `jump` light years, then the shortest total (NoRouteError when none).")
@@ -637,4 +728,6 @@ PYBIND11_MODULE(_kesh, m) {
   m.def("_frame_chunk", &frame_chunk, py::arg("region"), py::arg("rows"),
         "Up to `rows` systems of the region as column chunks of the catalogue's tables; None at the end.");
   m.def("_empty_chunk", [] { return frame_chunk(nullptr, 0); }, "The tables' columns with no rows.");
+  m.def("_systems_chunk", &systems_chunk, py::arg("universe"), py::arg("codes"),
+        "The systems of `codes`, in that order, as column chunks of the catalogue's tables.");
 }

@@ -169,6 +169,12 @@ def test_catalogue_iterates_in_the_catalogue_order(universe, cli, tmp_path):
     (lambda u: u.near("2Abcqc3BOx42", 1e9), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 5, star="Q"), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 5, type=99), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, type=0), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, type="Oceans"), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, type="Ocean\0"), ValueError),
+    (lambda u: u.near("2Abcqc3BOx42", 5, type=12.0), TypeError),
+    (lambda u: u.nearest("2Abcqc3BOx42", type="terran "), ValueError),
+    (lambda u: u.suggest("2Abcqc3BOx42\0"), ValueError),
     (lambda u: u.near("2Abcqc3BOx42", 5, limit=-1), ValueError),
     (lambda u: u.near("nothing", 5), KeyError),
     (lambda u: u.nearest("2Abcqc3BOx42", 0), ValueError),
@@ -244,3 +250,87 @@ def test_codes_tell_how_they_are_read():
     assert strict.system("2Abcqc3BOx42").to_dict()["name"] == "2Abcqc3BOx42"
     with pytest.raises(KeyError):
         strict.near("2Abcqc3BOx0x2A", 5)
+
+
+def test_filters_take_names_in_any_case(universe, cli):
+    want = cli.json("near", "2Abcqc3BOx42", "--radius", "12", "--type", "Ocean", "--json")
+    assert want["systems"]
+    for type_ in ("Ocean", "ocean", "OCEAN", 12, kesh.TYPES.index("Ocean") + 1):
+        got = universe.near("2Abcqc3BOx42", 12, type=type_)
+        assert [(n.code, n.distance, n.worlds) for n in got] == [
+            (w["code"], w["distance"], w["worlds"]) for w in want["systems"]], type_
+    got = universe.nearest("2Abcqc3BOx42", type="gas giant", kind="WHITE DWARF", class_="f")
+    assert got[0].code == cli.json("nearest", "2Abcqc3BOx42", "--type", "Gas Giant", "--kind", "white dwarf",
+                                   "--class", "F", "--json")["systems"][0]["code"]
+    # The lists are the names the worlds and stars carry.
+    s = universe.system("2Abcqc3BOx42")
+    for w in s.planets + s.planets[1].moons:
+        assert kesh.TYPES[w.typ - 1] == w.type_name and kesh.ATMOSPHERES[w.comp - 1] == w.comp_name
+        assert kesh.PRESSURES[w.atmcls - 1] == w.atm_name and kesh.WATERS[w.wkind - 1] == w.water_name
+    assert {st.description for st in s.stars} <= set(kesh.KINDS) and s.stars[0].kind_name in kesh.CLASSES
+    # A name no type has: the error names every choice.
+    for bad, error in [("Oceans", ValueError), (0, ValueError), (24, ValueError), (True, TypeError)]:
+        with pytest.raises(error) as e:
+            universe.near("2Abcqc3BOx42", 5, type=bad)
+        if error is ValueError:
+            assert all(name in str(e.value) for name in kesh.TYPES)
+    with pytest.raises(ValueError) as e:
+        universe.nearest("2Abcqc3BOx42", kind="dwarf")
+    assert all(k in str(e.value) for k in kesh.KINDS)
+
+
+def test_codes_typed_wrong_get_suggestions(universe):
+    with pytest.raises(KeyError, match=r"did you mean 2Abcqc3BOx42 \(case\)"):
+        universe.system("2abcqc3BOx42")
+    with pytest.raises(KeyError, match=r"did you mean 2Abcqc3BOx42 \(case\)"):
+        universe.near("2abcqc3BOx42", 5)
+    assert universe.suggest("2abcqc3BOx42") == [("2Abcqc3BOx42", "case"), ("2acamRx42", "case")]
+    assert universe.suggest("2Abcqc3BOx42") == [("2Abcqc3B0x42", "O and 0")]  # a real system beside it
+    assert universe.suggest("2Abcqc3BOx99") == []
+
+
+def test_systems_are_equal_by_code_and_pickle(universe):
+    import pickle
+
+    s = universe.system("2Abcqc3BOx42")
+    again = kesh.Universe().system("2Abcqc3BOx0x2A")  # read leniently as the same system
+    assert s == again and hash(s) == hash(again) and len({s, again}) == 1
+    assert s != universe.system("2Abcqc3BOx41") and s != "2Abcqc3BOx42"
+    loaded = pickle.loads(pickle.dumps([s, s.planets[0].name]))
+    assert loaded[0] == s and loaded[0].json == s.json and loaded[1] == s.planets[0].name
+    with pytest.raises(ValueError):
+        kesh.System.__new__(kesh.System).__setstate__(("a", "b"))
+
+
+def test_frames_of_near_route_and_one_system_are_the_cli_answers(universe, cli):
+    want = cli.json("near", "2Abcqc3BOx42", "--radius", "8", "--habitable", "--json")["systems"]
+    f = kesh.frames.near("2Abcqc3BOx42", 8, habitable=True, universe=universe)
+    assert list(f.columns) == ["code", "distance", "x", "y", "z", "nstars", "primary", "worlds"]
+    assert [(r.code, r.distance, [r.x, r.y, r.z], r.nstars, r.worlds) for r in f.itertuples()] == [
+        (w["code"], w["distance"], w["pos"], w["stars"], w["worlds"]) for w in want]
+    assert len(kesh.frames.near("2Abcqc3BOx42", 3, type="Rock")) <= len(kesh.frames.near("2Abcqc3BOx42", 3))
+
+    want = cli.json("route", "2Abcqc3BOx42", "2AbcqdZBGx14", "--jump", "3", "--json")["stops"]
+    f = kesh.frames.route("2Abcqc3BOx42", "2AbcqdZBGx14", 3)
+    assert [tuple(r) for r in f.itertuples(index=False)] == [(w["code"], w["jump"], w["total"]) for w in want]
+
+    region = kesh.frames("2Abcqc3BO", 0, universe=universe)
+    one = kesh.frames.system("2Abcqc3BOx42", universe=universe)
+    for got, whole in zip(one, region):
+        rows = whole[whole.code == "2Abcqc3BOx42"].reset_index(drop=True)
+        assert len(got) > 0 and cells(got) == cells(rows) and list(got.dtypes) == list(rows.dtypes)
+
+
+def test_frames_of_a_sphere_are_its_systems_nearest_first(universe, cli):
+    near = cli.json("near", "2Abcqc3BOx42", "--radius", "4", "--json")["systems"]
+    f = kesh.frames.sphere("2Abcqc3BOx0x2A", 4, universe=universe, chunk=3)
+    assert list(f.systems.code) == ["2Abcqc3BOx42"] + [w["code"] for w in near]
+    assert list(f.systems.distance) == [0.0] + [w["distance"] for w in near]
+    one = kesh.frames.system(near[-1]["code"], universe=universe)
+    bodies = f.bodies[f.bodies.code == near[-1]["code"]].reset_index(drop=True)
+    assert cells(bodies) == cells(one.bodies) and len(f.stars) == f.systems.nstars.sum()
+    assert list(f.systems.columns)[:-1] == list(one.systems.columns)
+    with pytest.raises(ValueError):
+        kesh.frames.sphere("2Abcqc3BOx42", 4, chunk=0)
+    with pytest.raises(KeyError):
+        kesh.frames.sphere("2abcqc3BOx42", 4)

@@ -7,10 +7,20 @@
 
 Every value equals what ``kesh-cli`` prints for the same code; ``System.to_dict()``
 is the JSON of ``kesh-cli system CODE --json``. A code or node that names
-nothing raises KeyError, a bad argument ValueError. See docs/python.md.
+nothing raises KeyError (with "did you mean" codes), a bad argument
+ValueError. ``kesh.frames`` gives pandas DataFrames of a region, and
+``kesh.frames.near``, ``.route``, ``.system`` and ``.sphere`` those of a
+neighbourhood, a route, one system and a sphere round a system. See
+docs/python.md.
 """
 from ._kesh import (  # noqa: F401
+    ATMOSPHERES,
+    CLASSES,
+    KINDS,
+    PRESSURES,
     START_TIME,
+    TYPES,
+    WATERS,
     Body,
     Nearest,
     Neighbour,
@@ -25,6 +35,7 @@ from ._kesh import (  # noqa: F401
     World,
     __version__,
     _frame_chunk,
+    _systems_chunk,
 )
 
 import numbers
@@ -62,6 +73,42 @@ def _column(chunks, kind):
     return data
 
 
+def _chunk_kinds(part, columns, kinds):
+    for t, name in enumerate(TABLES):
+        for col, (values, nulls) in part[name].items():
+            columns[t].setdefault(col, []).append((values, nulls))
+            if col not in kinds[t]:
+                kinds[t][col] = ("text" if isinstance(values, list)
+                                 else "int" if values.dtype.kind == "i" else "real")
+
+
+def _assemble(parts):
+    """Frames of the column chunks `parts` gives (the columns, empty, when none)."""
+    import pandas as pd
+
+    columns = [dict() for _ in TABLES]
+    kinds = [dict() for _ in TABLES]
+    for part in parts:
+        _chunk_kinds(part, columns, kinds)
+    if not columns[0]:  # no system: the columns all the same, empty
+        _chunk_kinds(_frame_chunk_empty(), columns, kinds)
+        for t in range(len(TABLES)):
+            for col in columns[t]:
+                columns[t][col] = []
+    out = []
+    for t in range(len(TABLES)):
+        data = {}
+        for col in list(columns[t]):
+            data[col] = _column(columns[t].pop(col), kinds[t][col])
+        out.append(pd.DataFrame(data, copy=False))
+    return Frames(*out)
+
+
+def _check_chunk(chunk):
+    if isinstance(chunk, bool) or not isinstance(chunk, numbers.Integral) or chunk < 1:
+        raise ValueError("chunk must be a whole number of systems, 1 or more, not %r" % (chunk,))
+
+
 def frames(node, depth=0, *, jobs=1, universe=None, chunk=4096):
     """The catalogue of a region as pandas DataFrames (systems, stars, bodies).
 
@@ -71,39 +118,87 @@ def frames(node, depth=0, *, jobs=1, universe=None, chunk=4096):
     for NULL). Systems are generated on ``jobs`` threads and gathered
     ``chunk`` systems at a time, so memory stays the frames themselves plus one
     chunk.
+
+    ``frames.near``, ``frames.route``, ``frames.system`` and ``frames.sphere``
+    give the frames of a neighbourhood, a route, one system and the systems
+    of a sphere round a system.
     """
+    _check_chunk(chunk)
+    u = universe if universe is not None else Universe()
+
+    def parts():
+        with u.catalogue(node, depth, jobs=jobs) as region:
+            while True:
+                part = _frame_chunk(region, chunk)
+                if part is None:
+                    return
+                yield part
+
+    return _assemble(parts())
+
+
+def _near_frame(code, radius=10.0, *, universe=None, **filters):
+    """``Universe.near`` as a DataFrame, nearest first: code, distance (ly),
+    x, y, z (galaxy units), nstars, primary (the primary star's kind) and
+    worlds (with a filter, the display names of the worlds that pass)."""
     import pandas as pd
 
-    if isinstance(chunk, bool) or not isinstance(chunk, numbers.Integral) or chunk < 1:
-        raise ValueError("chunk must be a whole number of systems, 1 or more, not %r" % (chunk,))
     u = universe if universe is not None else Universe()
-    columns = [dict() for _ in TABLES]
-    kinds = [dict() for _ in TABLES]
-    with u.catalogue(node, depth, jobs=jobs) as region:
-        while True:
-            part = _frame_chunk(region, chunk)
-            if part is None:
-                break
-            for t, name in enumerate(TABLES):
-                for col, (values, nulls) in part[name].items():
-                    columns[t].setdefault(col, []).append((values, nulls))
-                    if col not in kinds[t]:
-                        kinds[t][col] = ("text" if isinstance(values, list)
-                                         else "int" if values.dtype.kind == "i" else "real")
-    if not columns[0]:  # no system: the columns all the same, empty
-        part = _frame_chunk_empty()
-        for t, name in enumerate(TABLES):
-            for col, (values, nulls) in part[name].items():
-                columns[t][col] = []
-                kinds[t][col] = ("text" if isinstance(values, list)
-                                 else "int" if values.dtype.kind == "i" else "real")
-    out = []
-    for t in range(len(TABLES)):
-        data = {}
-        for col in list(columns[t]):
-            data[col] = _column(columns[t].pop(col), kinds[t][col])
-        out.append(pd.DataFrame(data, copy=False))
-    return Frames(*out)
+    rows = u.near(code, radius, **filters)
+    return pd.DataFrame({
+        "code": pd.array([n.code for n in rows], dtype=object),
+        "distance": [n.distance for n in rows],
+        "x": [n.pos[0] for n in rows], "y": [n.pos[1] for n in rows], "z": [n.pos[2] for n in rows],
+        "nstars": pd.array([n.nstars for n in rows], dtype="int64"),
+        "primary": pd.array([n.primary for n in rows], dtype="int64"),
+        "worlds": pd.array([n.worlds for n in rows], dtype=object),
+    })
+
+
+def _route_frame(start, target, jump, *, universe=None, max_looked=0):
+    """``Universe.route`` as a DataFrame: one row a stop, the start first:
+    code, jump (ly from the stop before; 0 for the start), total (ly)."""
+    import pandas as pd
+
+    u = universe if universe is not None else Universe()
+    stops = u.route(start, target, jump, max_looked=max_looked)
+    return pd.DataFrame({
+        "code": pd.array([s.code for s in stops], dtype=object),
+        "jump": [s.jump for s in stops],
+        "total": [s.total for s in stops],
+    })
+
+
+def _system_frames(code, *, universe=None):
+    """One system as Frames (systems, stars, bodies): its rows of the catalogue's tables."""
+    u = universe if universe is not None else Universe()
+    return _assemble([_systems_chunk(u, [code])])
+
+
+def _sphere_frames(code, radius=10.0, *, universe=None, chunk=4096):
+    """The system ``code`` and every system within ``radius`` light years of it
+    as Frames of the catalogue's tables, nearest first (the centre first, ties
+    by code); ``systems`` has one more column, ``distance`` (ly). Systems are
+    generated ``chunk`` at a time."""
+    _check_chunk(chunk)
+    u = universe if universe is not None else Universe()
+    near = u.near(code, radius)
+    centre = u.system(code).code
+    codes = [centre] + [n.code for n in near]
+
+    def parts():
+        for at in range(0, len(codes), chunk):
+            yield _systems_chunk(u, codes[at:at + chunk])
+
+    f = _assemble(parts())
+    f.systems["distance"] = [0.0] + [n.distance for n in near]
+    return f
+
+
+frames.near = _near_frame
+frames.route = _route_frame
+frames.system = _system_frames
+frames.sphere = _sphere_frames
 
 
 def _frame_chunk_empty():

@@ -1,11 +1,20 @@
 # Type stubs of the kesh module (the compiled kesh._kesh and kesh/__init__.py).
-from typing import Iterator, List, NamedTuple, Optional, Tuple
+from typing import Iterator, List, NamedTuple, Optional, Tuple, Union
 
 import pandas
 
 __version__: str
 START_TIME: float
 TABLES: Tuple[str, str, str]
+# The names the filters and fields take; number n is entry n - 1.
+TYPES: Tuple[str, ...]        # world types 1 .. 23 (type=, World.typ)
+KINDS: Tuple[str, ...]        # star descriptions (kind=, Star.description)
+CLASSES: Tuple[str, ...]      # spectral letters (class_=, star=)
+ATMOSPHERES: Tuple[str, ...]  # atmosphere compositions 1 .. 21 (World.comp)
+PRESSURES: Tuple[str, ...]    # pressure classes 1 .. 6 (World.atmcls)
+WATERS: Tuple[str, ...]       # water forms 1 .. 6 (World.wkind)
+
+WorldType = Union[str, int]   # a name of TYPES (case ignored) or its number
 
 Vec3 = Tuple[float, float, float]
 
@@ -106,6 +115,8 @@ class System:
     planets: List[World]
     json: str
     def to_dict(self) -> dict: ...
+    def __eq__(self, other: object) -> bool: ...  # equal by code
+    def __hash__(self) -> int: ...
 
 class Neighbour:
     code: str
@@ -170,10 +181,11 @@ class Universe:
     def __init__(self, *, strict: bool = False) -> None: ...
     def system(self, code: str) -> System: ...
     def read_as(self, code: str) -> str: ...
+    def suggest(self, code: str) -> List[Tuple[str, str]]: ...
     def near(self, code: str, radius: float = 10.0, *, habitable: bool = False, life: bool = False,
-             type: Optional[int] = None, star: Optional[str] = None, limit: int = 0) -> List[Neighbour]: ...
+             type: Optional[WorldType] = None, star: Optional[str] = None, limit: int = 0) -> List[Neighbour]: ...
     def nearest(self, code: str, count: int = 1, *, habitable: bool = False, life: bool = False,
-                type: Optional[int] = None, kind: Optional[str] = None, class_: Optional[str] = None,
+                type: Optional[WorldType] = None, kind: Optional[str] = None, class_: Optional[str] = None,
                 stars: int = 0, bound: float = 50.0) -> Nearest: ...
     def route(self, start: str, target: str, jump: float, *, max_looked: int = 0) -> List[Stop]: ...
     def sector(self, node: str) -> Sector: ...
@@ -185,5 +197,16 @@ class Frames(NamedTuple):
     stars: pandas.DataFrame
     bodies: pandas.DataFrame
 
-def frames(node: str, depth: int = 0, *, jobs: int = 1, universe: Optional[Universe] = None,
-           chunk: int = 4096) -> Frames: ...
+class _FramesOf:
+    def __call__(self, node: str, depth: int = 0, *, jobs: int = 1, universe: Optional[Universe] = None,
+                 chunk: int = 4096) -> Frames: ...
+    def near(self, code: str, radius: float = 10.0, *, universe: Optional[Universe] = None,
+             habitable: bool = False, life: bool = False, type: Optional[WorldType] = None,
+             star: Optional[str] = None, limit: int = 0) -> pandas.DataFrame: ...
+    def route(self, start: str, target: str, jump: float, *, universe: Optional[Universe] = None,
+              max_looked: int = 0) -> pandas.DataFrame: ...
+    def system(self, code: str, *, universe: Optional[Universe] = None) -> Frames: ...
+    def sphere(self, code: str, radius: float = 10.0, *, universe: Optional[Universe] = None,
+               chunk: int = 4096) -> Frames: ...
+
+frames: _FramesOf
