@@ -13,8 +13,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from explorer_test import (BASE, CODE, TO, JUMP, api, check, cli_json, finish, in_browser, plan_route,  # noqa: E402
-                           shot, sys_code, wait)
+from explorer_test import (BASE, CODE, TO, JUMP, api, check, cli_json, finish, in_browser,  # noqa: E402
+                           near_habitable, plan_route, shot, sys_code, wait)
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -124,13 +124,7 @@ def nearest(drv):
 def near_matches(drv):
     # Near, habitable only: its matches ringed in 3D among every system of its radius.
     want = [s["code"] for s in cli_json("near", CODE, "--habitable")["systems"]]
-    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=near]").click()
-    form = drv.find_element(By.ID, "near-form")
-    code_in = form.find_element(By.NAME, "code")
-    code_in.clear()
-    code_in.send_keys(CODE)
-    form.find_element(By.NAME, "habitable").click()
-    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    near_habitable(drv)
     wait(drv, lambda d: d.find_elements(By.CSS_SELECTOR, "#near-out .space-near"), 60, "the near list")
     open_space(drv, lambda: drv.find_element(By.CSS_SELECTOR, "#near-out .space-near").click())
     got = drv.execute_script("return window.kesh.space.open.data.matches.code")

@@ -195,6 +195,18 @@ const get = (dx, dy) => fetch(`api/v1/tiles/${z}/${x + dx}/${y + dy}.json${q}`).
 """
 
 
+def near_habitable(drv):
+    # The near tab, its form asking for CODE's systems with a habitable world, sent.
+    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=near]").click()
+    form = drv.find_element(By.ID, "near-form")
+    code_in = form.find_element(By.NAME, "code")
+    code_in.clear()
+    code_in.send_keys(CODE)
+    form.find_element(By.NAME, "habitable").click()
+    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    return form
+
+
 def plan_route(drv):
     # The route tab, its form filled with CODE to TO and sent.
     drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=route]").click()
@@ -356,13 +368,7 @@ def run(drv):
 
     # Near, habitable worlds only: the list against kesh-cli near.
     near = cli_json("near", CODE, "--habitable")
-    drv.find_element(By.CSS_SELECTOR, "#tabs button[data-tab=near]").click()
-    form = drv.find_element(By.ID, "near-form")
-    code_in = form.find_element(By.NAME, "code")
-    code_in.clear()
-    code_in.send_keys(CODE)
-    form.find_element(By.NAME, "habitable").click()
-    form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
+    form = near_habitable(drv)
     wait(drv, lambda d: d.find_elements(By.ID, "near-list"), what="near list")
     rows = drv.find_elements(By.CSS_SELECTOR, "#near-list tbody tr")
     check([r.get_attribute("data-code") for r in rows] == [s["code"] for s in near["systems"]],
