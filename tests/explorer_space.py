@@ -93,6 +93,19 @@ def space_view(drv):
     zoomed = drv.execute_script("return window.kesh.space.open.screenOf(arguments[0])", p["code"])
     check(zoomed and after and abs(zoomed[0] - before[0]) + abs(zoomed[1] - before[1]) >
           abs(after[0] - before[0]) + abs(after[1] - before[1]), "+ zooms in")
+    # One finger dragged across turns it too (touch events, as a phone sends them).
+    drv.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+    r = drv.execute_script("const r = arguments[0].getBoundingClientRect(); return [r.left, r.top];", canvas)
+    x0, y0 = r[0] + 200, r[1] + 300
+    touch = [("touchStart", x0)] + [("touchMove", x0 + 20 * k) for k in range(1, 7)] + [("touchEnd", None)]
+    for kind, x in touch:
+        drv.execute_cdp_cmd("Input.dispatchTouchEvent",
+                            {"type": kind, "touchPoints": [] if x is None else [{"x": x, "y": y0}]})
+    next_frame(drv)
+    touched = drv.execute_script("return window.kesh.space.open.screenOf(arguments[0])", p["code"])
+    check(touched and abs(touched[0] - zoomed[0]) + abs(touched[1] - zoomed[1]) > 5,
+          "a finger dragged across turns the view (%s to %s)" % (zoomed, touched))
+    drv.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
     canvas.send_keys(Keys.ESCAPE)
     wait(drv, lambda d: not d.find_element(By.ID, "space").is_displayed(), what="Esc closing the 3D view")
     check("d3=" not in drv.current_url, "and the URL no longer holds it")
