@@ -209,10 +209,14 @@ int32_t world_type_of(const py::object& type) {
     if (int32_t t = kesh_type_from_name(name.c_str())) return t;
     throw py::value_error("no world type is named '" + name + "': the type is " + choices);
   }
-  if (py::isinstance<py::int_>(type) && !py::isinstance<py::bool_>(type)) {
-    const auto t = type.cast<int64_t>();
-    if (t >= 1 && t <= 23) return static_cast<int32_t>(t);
-    throw py::value_error("no world type has the number " + std::to_string(t) + ": the type is " + choices);
+  // Any whole number (numpy's and pandas' too), but not True or False.
+  if (PyIndex_Check(type.ptr()) && !py::isinstance<py::bool_>(type)) {
+    const py::int_ whole(type);
+    int overflow = 0;
+    const long long t = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
+    if (!overflow && t >= 1 && t <= 23) return static_cast<int32_t>(t);
+    throw py::value_error("no world type has the number " + py::repr(whole).cast<std::string>() +
+                          ": the type is " + choices);
   }
   throw py::type_error("the world type is a name or a number, not " +
                        py::str(type.get_type().attr("__name__")).cast<std::string>());

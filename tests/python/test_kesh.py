@@ -255,7 +255,9 @@ def test_codes_tell_how_they_are_read():
 def test_filters_take_names_in_any_case(universe, cli):
     want = cli.json("near", "2Abcqc3BOx42", "--radius", "12", "--type", "Ocean", "--json")
     assert want["systems"]
-    for type_ in ("Ocean", "ocean", "OCEAN", 12, kesh.TYPES.index("Ocean") + 1):
+    import numpy
+
+    for type_ in ("Ocean", "ocean", "OCEAN", 12, numpy.int64(12)):
         got = universe.near("2Abcqc3BOx42", 12, type=type_)
         assert [(n.code, n.distance, n.worlds) for n in got] == [
             (w["code"], w["distance"], w["worlds"]) for w in want["systems"]], type_
@@ -269,7 +271,8 @@ def test_filters_take_names_in_any_case(universe, cli):
         assert kesh.PRESSURES[w.atmcls - 1] == w.atm_name and kesh.WATERS[w.wkind - 1] == w.water_name
     assert {st.description for st in s.stars} <= set(kesh.KINDS) and s.stars[0].kind_name in kesh.CLASSES
     # A name no type has: the error names every choice.
-    for bad, error in [("Oceans", ValueError), (0, ValueError), (24, ValueError), (True, TypeError)]:
+    for bad, error in [("Oceans", ValueError), (0, ValueError), (24, ValueError), (2**70, ValueError),
+                       (True, TypeError), (12.0, TypeError)]:
         with pytest.raises(error) as e:
             universe.near("2Abcqc3BOx42", 5, type=bad)
         if error is ValueError:
