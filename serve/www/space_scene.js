@@ -82,7 +82,9 @@ export function buildScene(data) {
   const R = data.radius;
   const S = data.systems, colours = new Map();
   const colour = k => colours.get(k) || colours.set(k, colourOf(kindColour(k))).get(k);
-  const sys = pointsObject(S, i => colour(S.kind[i]), i => dotSize(S.kind[i], S.stars[i]));
+  // Dots smaller where there are tens of thousands, so the nearer ones do not hide the rest.
+  const shrink = Math.min(1, Math.max(0.6, Math.sqrt(10000 / S.code.length)));
+  const sys = pointsObject(S, i => colour(S.kind[i]), i => shrink * dotSize(S.kind[i], S.stars[i]));
   scene.add(sys.object);
   const labels = [];
 
