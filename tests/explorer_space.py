@@ -4,10 +4,10 @@ Usage: explorer_space.py BASE_URL KESH_CLI SERVER_PID SHOT_DIR (as
 explorer_test.py, whose helpers it uses). Opens the 3D view of CODE at
 20 ly from the system panel: every system of `kesh-cli near` drawn, the
 canvas not blank, a point hovered (its code and what its star is) and
-clicked (its panel, a system within 20 ly), the keys; finds the nearest
-black hole through the panel against `kesh-cli nearest`; draws a route
-in 3D with its jump lengths against `kesh-cli route`; times the view of
-50 ly.
+clicked (its panel, a system within 20 ly), the keys and a finger; finds
+the nearest black hole through the panel against `kesh-cli nearest`; rings
+a near search's matches; draws a route in 3D with its jump lengths against
+`kesh-cli route` and opens its link; times the view of 50 ly.
 """
 import os
 import sys
@@ -27,6 +27,18 @@ def next_frame(drv):
 
 def drawn(drv):
     return drv.execute_script("const s = window.kesh.space; return !!(s.open && s.drawnMs);")
+
+
+def pick_and_turn(drv, radius):
+    # Printed: the time to find the point under the pointer, and to draw a turn.
+    pick, turn = drv.execute_script("""
+        const v = window.kesh.space.open, t0 = performance.now();
+        for (let i = 0; i < 20; i++) v.codeAt(300 + i, 300);
+        const t1 = performance.now();
+        v.key({ key: 'ArrowLeft' });
+        return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(
+          () => r([(t1 - t0) / 20, performance.now() - t1]))));""")
+    print("     at %d ly: the point under the pointer found in %.1f ms; a turn drawn in %.0f ms" % (radius, pick, turn))
 
 
 def open_space(drv, how):
@@ -54,6 +66,7 @@ def space_view(drv):
     legend = drv.execute_script("return document.getElementById('space-legend').textContent")
     check("white dwarf" in legend and "main sequence" in legend, "the legend says what the stars are")
     shot(drv, "space")
+    pick_and_turn(drv, 20)
 
     # A point clear of the others, the bar and the legend: hovered, then clicked.
     w, h = drv.execute_script("const s = document.getElementById('space-stage'); return [s.clientWidth, s.clientHeight]")
@@ -189,14 +202,7 @@ def route_and_50(drv):
           "(%.1f MB) in at %.0f ms, parsed at %.0f ms, its columns at %.0f ms, the scene at %.0f ms"
           % (count, ms, got[1] / 1e6, got[0], answered, built, staged))
     check(count == n50 + 1, "the 50 ly view draws its %d systems" % (n50 + 1))
-    pick, turn = drv.execute_script("""
-        const v = window.kesh.space.open, t0 = performance.now();
-        for (let i = 0; i < 20; i++) v.codeAt(300 + i, 300);
-        const t1 = performance.now();
-        v.key({ key: 'ArrowLeft' });
-        return new Promise(r => requestAnimationFrame(() => requestAnimationFrame(
-          () => r([(t1 - t0) / 20, performance.now() - t1]))));""")
-    print("     at 50 ly: the point under the pointer found in %.1f ms; a turn drawn in %.0f ms" % (pick, turn))
+    pick_and_turn(drv, 50)
     check(ms - answered < 2000, "the page draws the 50 ly view in under 2 s once the answer is parsed (%.0f ms)"
           % (ms - answered))
     errors = [e for e in drv.get_log("browser") if e["level"] == "SEVERE"]
