@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <utility>
@@ -286,7 +287,9 @@ TEST_F(library_universe, CodesTypedWrongGetSuggestions) {
 }
 
 // The star's SI fields under the names the Python module uses; the old
-// names are the same memory.
+// names are the same memory, and the struct's layout that of interface 0.
+static_assert(offsetof(kesh_star, sep_m) == offsetof(kesh_star, mass_kg) + 5 * sizeof(double));
+static_assert(offsetof(kesh_star, description) == offsetof(kesh_star, sep_m) + sizeof(double));
 TEST_F(library_universe, StarSiFieldsKeepTheirOldNames) {
   kesh_system* s = nullptr;
   ASSERT_EQ(kesh_system_get(u, "2Abcqc3BOx42", &s), KESH_OK);

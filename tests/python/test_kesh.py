@@ -312,6 +312,8 @@ def test_frames_of_near_route_and_one_system_are_the_cli_answers(universe, cli):
     assert [(r.code, r.distance, [r.x, r.y, r.z], r.nstars, r.worlds) for r in f.itertuples()] == [
         (w["code"], w["distance"], w["pos"], w["stars"], w["worlds"]) for w in want]
     assert len(kesh.frames.near("2Abcqc3BOx42", 3, type="Rock")) <= len(kesh.frames.near("2Abcqc3BOx42", 3))
+    none = kesh.frames.near("2Abcqc3BOx42", 0.01)  # no system: the same columns and types
+    assert len(none) == 0 and list(none.dtypes) == list(f.dtypes)
 
     want = cli.json("route", "2Abcqc3BOx42", "2AbcqdZBGx14", "--jump", "3", "--json")["stops"]
     f = kesh.frames.route("2Abcqc3BOx42", "2AbcqdZBGx14", 3)

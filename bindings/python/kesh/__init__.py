@@ -141,16 +141,20 @@ def _near_frame(code, radius=10.0, *, universe=None, **filters):
     """``Universe.near`` as a DataFrame, nearest first: code, distance (ly),
     x, y, z (galaxy units), nstars, primary (the primary star's kind) and
     worlds (with a filter, the display names of the worlds that pass)."""
+    import numpy as np
     import pandas as pd
 
     u = universe if universe is not None else Universe()
     rows = u.near(code, radius, **filters)
+    real = lambda values: np.array(values, dtype=np.float64)  # noqa: E731
+    whole = lambda values: np.array(values, dtype=np.int64)  # noqa: E731
     return pd.DataFrame({
         "code": pd.array([n.code for n in rows], dtype=object),
-        "distance": [n.distance for n in rows],
-        "x": [n.pos[0] for n in rows], "y": [n.pos[1] for n in rows], "z": [n.pos[2] for n in rows],
-        "nstars": pd.array([n.nstars for n in rows], dtype="int64"),
-        "primary": pd.array([n.primary for n in rows], dtype="int64"),
+        "distance": real([n.distance for n in rows]),
+        "x": real([n.pos[0] for n in rows]), "y": real([n.pos[1] for n in rows]),
+        "z": real([n.pos[2] for n in rows]),
+        "nstars": whole([n.nstars for n in rows]),
+        "primary": whole([n.primary for n in rows]),
         "worlds": pd.array([n.worlds for n in rows], dtype=object),
     })
 
@@ -158,14 +162,15 @@ def _near_frame(code, radius=10.0, *, universe=None, **filters):
 def _route_frame(start, target, jump, *, universe=None, max_looked=0):
     """``Universe.route`` as a DataFrame: one row a stop, the start first:
     code, jump (ly from the stop before; 0 for the start), total (ly)."""
+    import numpy as np
     import pandas as pd
 
     u = universe if universe is not None else Universe()
     stops = u.route(start, target, jump, max_looked=max_looked)
     return pd.DataFrame({
         "code": pd.array([s.code for s in stops], dtype=object),
-        "jump": [s.jump for s in stops],
-        "total": [s.total for s in stops],
+        "jump": np.array([s.jump for s in stops], dtype=np.float64),
+        "total": np.array([s.total for s in stops], dtype=np.float64),
     })
 
 
