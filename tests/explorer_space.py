@@ -68,7 +68,11 @@ def space_view(drv):
     shot(drv, "space")
     pick_and_turn(drv, 20)
 
-    # A point clear of the others, the bar and the legend: hovered, then clicked.
+    # A point clear of the others, the bar and the legend (the view zoomed in
+    # to spread them): hovered, then clicked.
+    for _ in range(3):
+        drv.execute_script("window.kesh.space.open.key({key: '+'})")
+    next_frame(drv)
     w, h = drv.execute_script("const s = document.getElementById('space-stage'); return [s.clientWidth, s.clientHeight]")
     pts = drv.execute_script("return window.kesh.space.open.onScreen()")
     free = [p for p in pts if p["code"] != CODE and 340 < p["x"] < w - 20 and 120 < p["y"] < h - 40 and
