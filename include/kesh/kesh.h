@@ -115,9 +115,9 @@ typedef struct kesh_star {
   int32_t zin, zmid, zout; /* temperate zone, tenths of an AU */
   int32_t sep;            /* companions: from the primary, tenths of an AU; 0 for the primary */
   int32_t npln;           /* planets and belts round it */
-  /* The same in SI units, named as in the Python module. The old names of
-   * interface 0.1 (lum_w, zin_m, zmid_m, zout_m) are the same memory and
-   * stay for interface 0 only. */
+  /* The same in SI units, named as in the Python module. The first names
+   * (lum_w, zin_m, zmid_m, zout_m) are the same memory and stay,
+   * deprecated, for interface 0 only. */
   double mass_kg;
   union { double luminosity_w; double lum_w KESH_DEPRECATED("luminosity_w"); };
   union { double zone_in_m; double zin_m KESH_DEPRECATED("zone_in_m"); };
