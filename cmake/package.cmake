@@ -168,8 +168,11 @@ if(Python3_VERSION_MAJOR)
   set(CPACK_DEBIAN_PYTHON3-KESH_PACKAGE_DEPENDS
     "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${_next})")
 endif()
+# kesh.frames and its kin give pandas DataFrames; the rest needs no pandas.
+set(CPACK_DEBIAN_PYTHON3-KESH_PACKAGE_SUGGESTS python3-pandas)
 set(CPACK_DEBIAN_PYTHON3-KESH_DESCRIPTION "deterministic procedural universe generator - Python 3 module
-The module kesh: systems, near, route, sectors, and regions as an
-iterator and as pandas DataFrames.")
+The module kesh: systems, near, route, sectors, regions as an iterator,
+and regions, neighbourhoods, routes and spheres of systems as pandas
+DataFrames (with python3-pandas).")
 
 include(CPack)
