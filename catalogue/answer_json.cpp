@@ -2,6 +2,7 @@
 // children, report, objects and bodies.
 #include "catalogue/answer_json.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/fpu.h"
@@ -19,7 +20,7 @@
 #include "view/objects.h"
 
 std::string answer_near_json(const sysrec& from, double radius, bool filtered,
-                             const std::vector<near_item>& items) {
+                             const std::vector<near_item>& items, const std::string& next) {
   cli_json j;
   j["code"] = from.name;
   j["radius"] = cli_json_given(radius);
@@ -36,6 +37,7 @@ std::string answer_near_json(const sysrec& from, double radius, bool filtered,
     systems.push_back(std::move(s));
   }
   j["systems"] = std::move(systems);
+  if (!next.empty()) j["next"] = next;
   return j.dump() + "\n";
 }
 
@@ -51,7 +53,7 @@ std::string answer_route_json(double jump, const route_result& r) {
   return j.dump() + "\n";
 }
 
-std::string answer_sector_json(const qtrnode& node) {
+std::string answer_sector_json(const qtrnode& node, int32_t first, int32_t count, const std::string& next) {
   cli_json j;
   j["name"] = node.name;
   j["lv"] = node.lv;
@@ -61,7 +63,8 @@ std::string answer_sector_json(const qtrnode& node) {
   j["inhcnt"] = node.inhcnt;
   j["syscnt"] = node.syscnt;
   cli_json systems = cli_json::array();
-  for (int32_t i = 0; i < node.syscnt; ++i) {
+  const int32_t end = count < 0 ? node.syscnt : std::min(node.syscnt, first + count);
+  for (int32_t i = std::max(first, 0); i < end; ++i) {
     const sysent& e = node.sys[i];
     cli_json s;
     s["index"] = i;
@@ -73,6 +76,7 @@ std::string answer_sector_json(const qtrnode& node) {
     systems.push_back(std::move(s));
   }
   j["systems"] = std::move(systems);
+  if (!next.empty()) j["next"] = next;
   return j.dump() + "\n";
 }
 

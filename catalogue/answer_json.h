@@ -17,14 +17,18 @@ struct qtrnode;
 struct sysrec;
 struct univ_rec;
 
-// {"code", "radius", "pos", "systems": [{"code", "distance", "pos", "stars"
-// (, "worlds" when filtered)}]}.
+// {"code", "radius", "pos", "systems": [{"code", "distance", "pos", "stars",
+// "primary" (, "worlds" when filtered)}] (, "next": the URL of the next page
+// when `next` is not empty)}.
 std::string answer_near_json(const sysrec& from, double radius, bool filtered,
-                             const std::vector<near_item>& items);
+                             const std::vector<near_item>& items, const std::string& next = std::string());
 // {"from", "to", "jump", "stops": [{"code", "jump", "total"}]} of a route found.
 std::string answer_route_json(double jump, const route_result& r);
-// The node with its list: name, lv, seed, centre, size, inhcnt, syscnt, systems.
-std::string answer_sector_json(const qtrnode& node);
+// The node with its list: name, lv, seed, centre, size, inhcnt, syscnt,
+// systems (`count` of them from index `first`; -1: to the end) and "next"
+// (the URL of the next page) when `next` is not empty.
+std::string answer_sector_json(const qtrnode& node, int32_t first = 0, int32_t count = -1,
+                               const std::string& next = std::string());
 // Splits the node when it can be, then {"name", "lv", "syscnt", "children"}.
 std::string answer_children_json(qtrnode* node, galaxyrec* galaxy);
 // {"code", "distances": [{"code", "light_years"}], "neighbours": [{"code",

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue/answer_json.h"
@@ -276,10 +278,42 @@ serve_answer h_report(serve_server& s, const request& req) {
   }, false);
 }
 
+// A page of a listing: `offset` items skipped (0 to max_offset), at most
+// `limit` (1 to max_limit; absent: every item from offset on). False with the 400.
+bool page_params(const request& req, int64_t max_offset, int64_t max_limit, int64_t* offset, int64_t* limit,
+                 serve_answer* a) {
+  for (auto [name, v, lo, max] :
+       {std::tuple{"offset", offset, 0, max_offset}, std::tuple{"limit", limit, 1, max_limit}}) {
+    const std::string* text = param(req, name);
+    if (!text) continue;
+    const std::optional<int64_t> got = param_whole(*text, lo, max);
+    if (!got) return *a = bad(name, "a whole number from " + std::to_string(lo) + " to " + std::to_string(max)), false;
+    *v = *got;
+  }
+  return true;
+}
+
+// The URL of the page after this one: the request's own, its offset moved on.
+std::string next_page(const request& req, int64_t offset) {
+  std::multimap<std::string, std::string> params = req.params;
+  params.erase("offset");
+  params.emplace("offset", std::to_string(offset));
+  return req.path + param_query(params);
+}
+
+// An answer with the link to its next page, in the body and in Link.
+serve_answer paged(std::string body, const std::string& next) {
+  serve_answer a = serve_ok(std::move(body));
+  a.next = next;
+  return a;
+}
+
 serve_answer sector_answer(serve_server& s, const request& req, bool children) {
   std::string text;
   serve_answer a;
   if (!path_text(req, 1, &text, &a)) return a;
+  int64_t offset = 0, limit = 0;
+  if (!children && !page_params(req, serve_max_near_limit, serve_max_near_limit, &offset, &limit, &a)) return a;
   pool_run(s.pool, false, [&](serve_worker& w) {
     qtrnode* node = sys_code_garbled(text) ? nullptr : qtr_find_text(w.univ, text);
     if (!node) {
@@ -287,8 +321,16 @@ serve_answer sector_answer(serve_server& s, const request& req, bool children) {
       return;
     }
     pool_touch(w, node);
-    if (node->name != text) a = moved(req, 1, node->name);
-    else a = serve_ok(children ? answer_children_json(node, w.univ.curgal) : answer_sector_json(*node));
+    if (node->name != text) {
+      a = moved(req, 1, node->name);
+    } else if (children) {
+      a = serve_ok(answer_children_json(node, w.univ.curgal));
+    } else {
+      const int64_t first = std::min<int64_t>(offset, node->syscnt);
+      const int64_t count = limit > 0 ? std::min<int64_t>(limit, node->syscnt - first) : node->syscnt - first;
+      const std::string next = first + count < node->syscnt ? next_page(req, first + count) : std::string();
+      a = paged(answer_sector_json(*node, static_cast<int32_t>(first), static_cast<int32_t>(count), next), next);
+    }
   });
   return a;
 }
@@ -382,18 +424,25 @@ serve_answer system_answer(serve_server& s, const request& req, bool slow, F mak
 serve_answer h_near(serve_server& s, const request& req) {
   double radius = near_default_radius;
   world_filter filter;
-  int64_t limit = 0;
+  int64_t offset = 0, limit = 0;
   serve_answer wrong;
   if (!radius_param(req, "radius", "near", &radius, &wrong) || !condition_params(req, &filter, &wrong) ||
-      !count_param(req, "limit", serve_max_near_limit, &limit, &wrong))
+      !page_params(req, serve_max_near_limit, serve_max_near_limit, &offset, &limit, &wrong))
     return wrong;
   if (const std::string* text = param(req, "star")) {
     if (!param_text_ok(*text) || !star_class_parse(*text, &filter.star_letter, &filter.star_digit))
       return bad("star", "a spectral letter O, B, A, F, G, K or M with an optional digit");
   }
   return system_answer(s, req, radius > serve_slow_radius, [&](serve_worker& w, sysrec* from) {
-    const std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit);
-    return serve_ok(answer_near_json(*from, radius, world_filter_set(filter), items));
+    // One more than the page asks for tells whether a next page follows.
+    std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit > 0 ? offset + limit + 1 : 0);
+    items.erase(items.begin(), items.begin() + std::min<int64_t>(offset, static_cast<int64_t>(items.size())));
+    std::string next;
+    if (limit > 0 && static_cast<int64_t>(items.size()) > limit) {
+      items.resize(static_cast<size_t>(limit));
+      next = next_page(req, offset + limit);
+    }
+    return paged(answer_near_json(*from, radius, world_filter_set(filter), items, next), next);
   });
 }
 
@@ -532,14 +581,53 @@ serve_answer h_map_near(serve_server& s, const request& req) { return map_answer
 serve_answer h_tile(serve_server& s, const request& req) { return serve_tile(s, req, false); }
 serve_answer h_tile_json(serve_server& s, const request& req) { return serve_tile(s, req, true); }
 
-serve_answer h_openapi(serve_server&, const request&) { return serve_ok(serve_openapi_json()); }
+// The document as every other answer: compact, keys in their written order.
+serve_answer h_openapi(serve_server&, const request&) {
+  return serve_ok(cli_json::parse(serve_openapi_json()).dump() + "\n");
+}
+
+// The lines `offset` to `offset + limit` of a catalogue (one system a line,
+// CSV after its header), made whole; the run stops at the line after them.
+serve_answer catalogue_page(const request& req, const std::string& node, int32_t depth, const cat_options& opt,
+                            bool csv, int64_t offset, int64_t limit) {
+  struct page {
+    bool csv = false;
+    int64_t offset = 0, end = 0, seen = 0;
+    std::string text;
+    bool more = false;
+  } pg;
+  pg.csv = csv;
+  pg.offset = offset;
+  pg.end = limit > 0 ? offset + limit : INT64_MAX;
+  if (csv) pg.text = cat_csv_header(ct_systems);
+  cat_sink cs{&pg, [](void* ctx, const cat_group& g) {
+                auto* pg = static_cast<page*>(ctx);
+                std::vector<cat_row> rows[3];
+                for (const cat_system& sys : g.systems) {
+                  if (pg->seen >= pg->end) return !(pg->more = true);  // the next page begins: enough
+                  if (pg->seen++ < pg->offset) continue;
+                  if (pg->csv) {
+                    for (std::vector<cat_row>& r : rows) r.clear();
+                    cat_system_rows(sys, rows);
+                    pg->text += cat_csv_line(rows[ct_systems][0]);
+                  } else {
+                    pg->text += sys.json + "\n";
+                  }
+                }
+                return true;
+              }};
+  cat_run(node, depth, opt, &cs);
+  serve_answer a = serve_ok(std::move(pg.text), csv ? "text/csv" : "application/x-ndjson");
+  if (pg.more) a.next = next_page(req, pg.end);
+  return a;
+}
 
 // The catalogue streamed as it is made: cat_run on the connection's thread,
 // in universes of its own, each group's lines written to the connection.
 void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
   auto fail = [&](const serve_answer& a) { respond(req, res, a); };
   serve_answer refused;
-  if (!params_known(req, {"depth", "format"}, &refused)) return fail(refused);
+  if (!params_known(req, {"depth", "format", "offset", "limit"}, &refused)) return fail(refused);
   const std::string node = req.matches[1];
   if (!param_text_ok(node)) return fail(bad("node", "printable UTF-8 of at most 256 bytes"));
   int32_t depth = 0;
@@ -556,6 +644,10 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
     if (*text != "jsonl" && *text != "csv") return fail(bad("format", "jsonl or csv"));
     csv = *text == "csv";
   }
+  int64_t offset = 0, limit = 0;
+  serve_answer wrong;
+  if (!page_params(req, serve_max_catalogue_offset, serve_max_catalogue_page, &offset, &limit, &wrong))
+    return fail(wrong);
   cat_options opt;
   opt.univ_seed = startup_univ_seed;
   opt.galaxy = startup_galaxy;
@@ -568,6 +660,17 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
     s.catalogues.fetch_sub(1);
     res.set_header("Retry-After", "5");
     return fail(serve_error(sf_busy, "every catalogue stream is taken", "retry when one has ended"));
+  }
+  if (offset > 0 || limit > 0) {  // a page: made whole, its next page in Link
+    serve_answer page;
+    try {
+      page = catalogue_page(req, node, depth, opt, csv, offset, limit);
+    } catch (...) {
+      s.catalogues.fetch_sub(1);
+      throw;
+    }
+    s.catalogues.fetch_sub(1);
+    return respond(req, res, page);
   }
   res.set_header("Cache-Control", "public, max-age=31536000, immutable");
   res.set_header("X-Kesh-Limit", "depth <= 2");
@@ -659,9 +762,9 @@ void serve_routes(httplib::Server& http, serve_server& s) {
   http.Get(v1 + "objects/" + code, wrap(s, h_objects, {"time"}));
   http.Get(v1 + "bodies/" + code, wrap(s, h_bodies));
   http.Get(v1 + "report/" + code, wrap(s, h_report));
-  http.Get(v1 + "sector/" + code, wrap(s, h_sector));
+  http.Get(v1 + "sector/" + code, wrap(s, h_sector, {"offset", "limit"}));
   http.Get(v1 + "sector/" + code + "/children", wrap(s, h_children));
-  http.Get(v1 + "near/" + code, wrap(s, h_near, with({"radius", "star", "limit"}, conditions)));
+  http.Get(v1 + "near/" + code, wrap(s, h_near, with({"radius", "star", "offset", "limit"}, conditions)));
   http.Get(v1 + "nearest/" + code, wrap(s, h_nearest, with({"count", "bound"}, conditions)));
   http.Get(v1 + "route", wrap(s, h_route, {"from", "to", "jump"}));
   http.Get(v1 + "lookup", wrap(s, h_lookup, {"q"}));

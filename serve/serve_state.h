@@ -20,6 +20,8 @@ constexpr double serve_max_near_radius = 50;      // light years (kesh-cli: 1000
 constexpr int64_t serve_max_near_limit = 1000000;
 constexpr int64_t serve_route_bound = 400000;     // systems looked at (kesh-cli: 4000000)
 constexpr int32_t serve_max_catalogue_depth = 2;  // levels below the node
+constexpr int64_t serve_max_catalogue_page = 10000;  // lines of a catalogue page, made whole
+constexpr int64_t serve_max_catalogue_offset = 100000000;
 constexpr double serve_slow_radius = 10;          // a larger near is long work
 constexpr int32_t serve_base_zoom = 3;            // tiles drawn at start and kept: zoom 0 to 3
 

@@ -18,6 +18,7 @@ build+=(libjs-leaflet)                                   # the explorer's map, c
 build+=(libjs-three)                                     # the explorer's 3D view, compiled in
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 tests+=(nginx python3-prometheus-client)                 # the server behind a proxy, its metrics parsed
+tests+=(python3-jsonschema openapi-specification)       # openapi.json and the answers checked against it
 build+=(help2man)                                        # the manual pages, from --help
 tests+=(systemd lintian file man-db bash-completion)     # the Debian packages' test
 case "${1:-}" in

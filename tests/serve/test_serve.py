@@ -50,7 +50,61 @@ def test_json_answers_equal_kesh_cli(server, path, args):
     status, headers, body = server.get(path)
     assert status == 200, body
     assert headers["Content-Type"].startswith("application/json")
-    assert body == cli(*args)
+    want = cli(*args)
+    if "Link" in headers:  # a page with one after it: kesh-cli's text, the link added last
+        link = re.fullmatch(r'<(/api/v1/\S+)>; rel="next"', headers["Link"]).group(1)
+        want = want[:-2] + b',"next":"' + link.encode() + b'"}\n'
+    assert body == want
+
+
+def pages(server, path, key):
+    """The items of every page from path on, following each next link; the links seen."""
+    items, links = [], []
+    while path:
+        status, headers, body = server.get(path)
+        assert status == 200, body
+        doc = json.loads(body)
+        items += doc[key]
+        path = doc.get("next")
+        assert (headers.get("Link") or None) == (path and '<%s>; rel="next"' % path)
+        links.append(path)
+    return items, links
+
+
+def test_near_and_sector_come_in_pages_in_a_stable_order(server):
+    whole = json.loads(cli("near", CODE, "--radius", "6", "--json"))["systems"]
+    assert len(whole) > 7
+    for limit in (7, 50, len(whole), len(whole) + 5):
+        got, links = pages(server, "/api/v1/near/%s?radius=6&limit=%d" % (CODE, limit), "systems")
+        assert got == whole and len(links) == -(-len(whole) // limit), limit
+    whole_sector = json.loads(cli("sector", "2Abc", "--json"))
+    got, _ = pages(server, "/api/v1/sector/2Abc?limit=25", "systems")
+    assert got == whole_sector["systems"]
+    status, _, body = server.get("/api/v1/sector/2Abc?offset=80&limit=25")
+    doc = json.loads(body)
+    assert [s["index"] for s in doc["systems"]] == list(range(80, whole_sector["syscnt"])) and "next" not in doc
+    for bad in ("offset=-1", "limit=0", "offset=x", "limit=1000001"):
+        assert server.get("/api/v1/sector/2Abc?" + bad)[0] == 400, bad
+
+
+def test_a_catalogue_comes_in_pages_with_a_next_link(server, tmp_path):
+    cli("catalogue", "2Abcqc3BO", "--depth", "1", "--format", "jsonl", "--out", str(tmp_path / "c.jsonl"), "--quiet")
+    whole = (tmp_path / "c.jsonl").read_bytes().splitlines(keepends=True)
+    got, path, count = [], "/api/v1/catalogue/2Abcqc3BO?depth=1&limit=7", 0
+    while path:
+        status, headers, body = server.get(path)
+        assert status == 200 and headers["Content-Type"].startswith("application/x-ndjson"), body
+        got += body.splitlines(keepends=True)
+        link = headers.get("Link")
+        path = link and re.fullmatch(r'<(\S+)>; rel="next"', link).group(1)
+        count += 1
+    assert got == whole and count == -(-len(whole) // 7)
+    status, _, body = server.get("/api/v1/catalogue/2Abcqc3BO?depth=1&format=csv&offset=2&limit=3")
+    csv_lines = body.decode().splitlines()
+    cli("catalogue", "2Abcqc3BO", "--depth", "1", "--format", "csv", "--out", str(tmp_path / "csv"), "--quiet")
+    want = (tmp_path / "csv" / "systems.csv").read_text().splitlines()
+    assert csv_lines == [want[0]] + want[3:6]
+    assert server.get("/api/v1/catalogue/2Abcqc3BO?limit=10001")[0] == 400
 
 
 @pytest.mark.parametrize("path,args", [
