@@ -202,3 +202,10 @@ def test_the_docs_table_lists_every_parameter_and_each_is_taken_and_a_misspelt_o
             err = json.loads(body)
             assert status == 400 and "'%s'" % name in err["hint"], (path, misspelt, err)
     assert set(table) <= set(doc["paths"])
+
+
+def test_the_docs_page_example_is_what_the_server_answers(server):
+    section = open(DOCS).read().split("## Parameters", 1)[1]
+    m = re.search(r'```sh\ncurl -s "http://127\.0\.0\.1:8080(/api/v1/\S+)"\n```\n\n```json\n(.+?)\n```', section, re.S)
+    status, _, body = server.get(m.group(1))
+    assert status == 200 and body.decode() == m.group(2) + "\n"
