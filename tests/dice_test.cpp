@@ -50,7 +50,7 @@ TEST(WorldDice, SlotsAreDrawnInTheFixedOrder) {
   for (int32_t k = 96; k <= 100; ++k) EXPECT_EQ(dice[k], 0) << k;
 }
 
-TEST(WorldDice, JumpAheadRollEqualsTheDrawByDrawRoll) {
+TEST(WorldDice, PlainAndWideRollsEqualTheDrawByDrawRoll) {
   // Seeds of every kind: small, the world-seed range, the whole 32 bits, and
   // each count of the nested roll's dice.
   uint32_t x = 2463534242u;
@@ -63,10 +63,16 @@ TEST(WorldDice, JumpAheadRollEqualsTheDrawByDrawRoll) {
   int32_t nested_counts[5] = {};
   for (int32_t i = 0; i < 200000; ++i) {
     const int32_t seed = i < 1000 ? i : static_cast<int32_t>(next());
-    rarr<uint16_t, 1, 100> fast{}, slow{};
+    rarr<uint16_t, 1, 100> fast{}, plain{}, wide{}, slow{};
+    for (auto* d : {&fast, &plain, &wide}) d->v[99] = 7;  // every slot is written
     world_roll(seed, fast);
+    world_roll_plain(seed, plain);
     world_roll_sequential(seed, slow);
     ASSERT_EQ(fast, slow) << "seed " << seed;
+    ASSERT_EQ(plain, slow) << "seed " << seed;
+    if (world_roll_wide(seed, wide)) {
+      ASSERT_EQ(wide, slow) << "seed " << seed;
+    }
     // roll(6, k) of slot 68 lies in k .. 6k: enough to see that 1 .. 4 dice occur.
     nested_counts[(slow[68] + 5) / 6] += 1;
   }
