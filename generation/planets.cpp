@@ -4,11 +4,12 @@
 #include "generation/planets.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "base/maths.h"
-#include "base/strval.h"
 #include "generation/climate.h"
 #include "generation/dice.h"
 #include "generation/stars.h"
@@ -88,12 +89,26 @@ uint16_t moon_orbk(const moon_record& m, int32_t pdiam) {
 
 }  // namespace
 
-std::string pln_name(const std::string& sysname, int32_t pos, int32_t n) {
-  static constexpr const char* star_letter[4] = {"", "", " B", " C"};
-  return sysname + star_letter[pos] + " " + int_str(n);
+namespace {
+
+// `base`, then `sep`, then the decimal digits of n >= 0: one allocation.
+std::string name_with_number(const std::string& base, std::string_view sep, int32_t n) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  std::string name;
+  name.reserve(base.size() + sep.size() + static_cast<size_t>(end - digits));
+  name.append(base).append(sep).append(digits, end);
+  return name;
 }
 
-std::string moon_name(const std::string& plnname, int32_t j) { return plnname + "-" + int_str(j); }
+}  // namespace
+
+std::string pln_name(const std::string& sysname, int32_t pos, int32_t n) {
+  static constexpr std::string_view star_sep[4] = {" ", " ", " B ", " C "};
+  return name_with_number(sysname, star_sep[pos], n);
+}
+
+std::string moon_name(const std::string& plnname, int32_t j) { return name_with_number(plnname, "-", j); }
 
 void sys_generate(sysrec& sys) {
   if (sys.gen) return;
@@ -234,7 +249,8 @@ void pln_world(planet_record& p, const star_record& star, int32_t pos) {
 
 void moon_generate(planet_record& p, const star_record& star, int32_t pos, int32_t pidx) {
   bool twin = false, roche = false;
-  p.moons.assign(p.nmoons, moon_record{});
+  p.moons.clear();
+  p.moons.resize(p.nmoons);  // each value-initialised in place
   for (int32_t j = 1; j <= p.nmoons; ++j) {
     moon_record& m = p.moons[j - 1];
     m.name = moon_name(p.name, j);
