@@ -279,34 +279,43 @@ int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
 
 namespace {
 
-// mround(n / 100) for every product of a cover percent (8 bits) and an
-// albedo die (at most 90) that the albedo shares form; filled once by the
-// same expression.
-int32_t hundredths_round(int32_t n) {
-  constexpr int32_t size = 255 * 90 + 1;
-  auto expr = [](int32_t v) { return static_cast<int16_t>(mround_ext(v / 100.0L)); };
-  static const std::array<int16_t, size> table = fill_table<int16_t, size>(0, expr);
-  return n >= 0 && n < size ? table[n] : mround_ext(n / 100.0L);
+[[gnu::always_inline]] inline int32_t hundredths(int32_t n) {
+  // A fraction of .41 and more rounds up (those below .5 lifted by 0.1), .39
+  // and less down; .40 lands next to a half, where the extended quotient's
+  // rounding decides, so those are kept in a table filled by the expression.
+  constexpr int32_t table_size = 256;
+  auto expr = [](int32_t v) { return static_cast<int32_t>(mround_ext(v / 100.0L)); };
+  static const std::array<int32_t, table_size> forty =
+      fill_table<int32_t, table_size>(0, [&](int32_t q) { return expr(100 * q + 40); });
+  if (n < 0 || n >= 100 * table_size) return expr(n);
+  const int32_t q = n / 100, r = n % 100;
+  return r == 40 ? forty[q] : q + (r > 40);
 }
 
+// mround(cl / n) for a cover cl of 0 .. 255 and n of 1 .. 3: halves and
+// two thirds round up, a third down (lifted by 0.1 to .433).
+int32_t share_round(int32_t cl, int32_t n) { return (cl + (n > 1)) / n; }
+
 }  // namespace
+
+int32_t hundredths_round(int32_t n) { return hundredths(n); }
 
 uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, uint8_t i) {
   uint8_t land = static_cast<uint8_t>(100 - c - i);
   const int32_t n = (c != 0) + (i != 0) + (land != 0);
-  const uint8_t s = static_cast<uint8_t>(mround_ext(static_cast<long double>(cl) / n));
-  const uint8_t ca = static_cast<uint8_t>(hundredths_round(cl * (wslot(w, 79) + 45)));
+  const uint8_t s = static_cast<uint8_t>(share_round(cl, n));  // n >= 1: c + i + land is 100
+  const uint8_t ca = static_cast<uint8_t>(hundredths(cl * (wslot(w, 79) + 45)));
   // Clouds hide an equal share of each surface.
   land = s > land ? 0 : static_cast<uint8_t>(land - s);
   c = s >= c ? 0 : static_cast<uint8_t>(c - s);
   i = s >= i ? 0 : static_cast<uint8_t>(i - s);
   const uint8_t la =
-      static_cast<uint8_t>(press == 0 ? hundredths_round(land * (wslot(w, 80) + 1))
-                                      : hundredths_round(land * (wslot(w, 81) + 5)));
-  const uint8_t wa = static_cast<uint8_t>(hundredths_round(c * (wslot(w, 82) + 1)));
+      static_cast<uint8_t>(press == 0 ? hundredths(land * (wslot(w, 80) + 1))
+                                      : hundredths(land * (wslot(w, 81) + 5)));
+  const uint8_t wa = static_cast<uint8_t>(hundredths(c * (wslot(w, 82) + 1)));
   const uint8_t ia =
-      static_cast<uint8_t>(press == 0 ? hundredths_round(i * (wslot(w, 83) + 10))
-                                      : hundredths_round(i * (wslot(w, 84) + 60)));
+      static_cast<uint8_t>(press == 0 ? hundredths(i * (wslot(w, 83) + 10))
+                                      : hundredths(i * (wslot(w, 84) + 60)));
   return static_cast<uint8_t>(la + ca + wa + ia);  // modulo 256
 }
 

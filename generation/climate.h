@@ -34,6 +34,8 @@ int32_t water_potential(int32_t diam, int32_t temp, float f);
 int32_t ice_cover(int32_t c, int32_t temp);
 // Cloud cover percent.
 int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim);
+// mround(n / 100) for a whole n, the rounding of the albedo shares.
+int32_t hundredths_round(int32_t n);
 // Albedo percent, summed in 8-bit arithmetic.
 uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, uint8_t i);
 // rot and the tidal-lock bit of a planet; P is the orbital period in days,

@@ -17,9 +17,13 @@ float spow(float base, float exponent) {
   // within 2^-55, so where the double one is settled (2^-40 from a 32-bit
   // rounding boundary) both round alike. Bases and exponents are bounded so
   // the double power cannot overflow or underflow.
+  // A cube (volumes, Kepler's third law) is the product: the square of a
+  // 32-bit real is exact in doubles, so b * b * b is within 2^-53.
   if (base > 0x1p-60f && base < 0x1p60f && std::fabs(exponent) <= 4) {
+    const double b = base;
+    const double approx = exponent == 3.0f ? b * b * b : std::pow(b, static_cast<double>(exponent));
     float r;
-    if (f32_settled(std::pow(static_cast<double>(base), static_cast<double>(exponent)), r)) return r;
+    if (f32_settled(approx, r)) return r;
   }
   return spow_extended(base, exponent);
 }

@@ -190,6 +190,39 @@ TEST(Climate, AlbedoSumsInEightBits) {
   EXPECT_EQ(world_albedo(w, 0, 0, 0.0f, 100), 90);
 }
 
+// The albedo as written out in extended precision: every share an
+// extended quotient rounded by mround.
+uint8_t albedo_extended(const world_record& w, uint8_t c, uint8_t cl, float press, uint8_t i) {
+  auto hr = [](int32_t n) { return mround(static_cast<double>(n / 100.0L)); };
+  uint8_t land = static_cast<uint8_t>(100 - c - i);
+  const int32_t n = (c != 0) + (i != 0) + (land != 0);
+  const uint8_t s = static_cast<uint8_t>(mround(static_cast<double>(static_cast<long double>(cl) / n)));
+  const uint8_t ca = static_cast<uint8_t>(hr(cl * (wslot(w, 79) + 45)));
+  land = s > land ? 0 : static_cast<uint8_t>(land - s);
+  c = s >= c ? 0 : static_cast<uint8_t>(c - s);
+  i = s >= i ? 0 : static_cast<uint8_t>(i - s);
+  const uint8_t la = static_cast<uint8_t>(press == 0 ? hr(land * (wslot(w, 80) + 1)) : hr(land * (wslot(w, 81) + 5)));
+  const uint8_t wa = static_cast<uint8_t>(hr(c * (wslot(w, 82) + 1)));
+  const uint8_t ia = static_cast<uint8_t>(press == 0 ? hr(i * (wslot(w, 83) + 10)) : hr(i * (wslot(w, 84) + 60)));
+  return static_cast<uint8_t>(la + ca + wa + ia);
+}
+
+TEST(Climate, AlbedoEqualsItsExtendedPrecisionForm) {
+  for (int32_t n = -300; n <= 40000; ++n)
+    ASSERT_EQ(hundredths_round(n), mround(static_cast<double>(n / 100.0L))) << n;
+  // Every cover a step forms, under the lowest and highest albedo dice.
+  for (uint16_t die : {1, 90}) {
+    world_record w;
+    for (int32_t k = 79; k <= 84; ++k) w.dice[k] = die;
+    for (float press : {0.0f, 1.0f})
+      for (int32_t c = 0; c <= 100; ++c)
+        for (int32_t i = 0; c + i <= 100; ++i)
+          for (int32_t cl = 0; cl <= 255; ++cl)
+            ASSERT_EQ(world_albedo(w, c, cl, press, i), albedo_extended(w, c, cl, press, i))
+                << c << " " << cl << " " << i << " " << die;
+  }
+}
+
 TEST(Climate, TerranRefinement) {
   // A Standard Terran world whose water cover and temperature are fixed by
   // its dice and star: steer the outcome with the luminosity.
