@@ -49,12 +49,33 @@ void world_size(world_record& w, int32_t zout) {
   w.diam = thousands * 1000 + wslot(w, 78);
 }
 
-void world_mass(world_record& w) {
+void world_mass_extended(world_record& w) {
   const long double dens = w.dens;
   w.grav = f32(dens * pi_ext * (w.diam / 1000.0L) * 169 / 67650);
   const float radius = f32(w.diam / 2000.0L);  // thousands of km, rounded first
   w.mass = f32(spow(radius, 3.0f) * (dens * pi_ext) / 8139);
   w.vesc = w.diam > 0 ? f32(sqrtl(1.59e16L * w.mass / w.diam)) : 0.0f;
+}
+
+void world_mass(world_record& w) {
+  // In doubles, divisions as products by the reciprocal: each result within
+  // 2^-49 of the extended one, so where it settles (f32_settled) both round
+  // to the same 32-bit real; elsewhere the extended form decides. The
+  // operands are small whole numbers and 32-bit reals, far from overflow.
+  const long double dens = w.dens;
+  const double dens_pi = w.dens * static_cast<double>(pi_ext);
+  const double diam = w.diam;
+  float r;
+  w.grav = f32_settled(dens_pi * (diam * 1e-3) * 169 * (1 / 67650.0), r)
+               ? r
+               : f32(dens * pi_ext * (w.diam / 1000.0L) * 169 / 67650);
+  const float radius = f32_settled(diam * 5e-4, r) ? r : f32(w.diam / 2000.0L);
+  const float cube = spow(radius, 3.0f);
+  w.mass = f32_settled(cube * dens_pi * (1 / 8139.0), r) ? r : f32(cube * (dens * pi_ext) / 8139);
+  if (w.diam > 0)
+    w.vesc = f32_settled(std::sqrt(1.59e16 * w.mass / diam), r) ? r : f32(sqrtl(1.59e16L * w.mass / w.diam));
+  else
+    w.vesc = 0.0f;
 }
 
 float mol_limit(int32_t a, int32_t b, float v) {

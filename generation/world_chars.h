@@ -19,6 +19,8 @@ constexpr uint8_t mineral_cap[5] = {70, 40, 10, 30, 10};
 void world_size(world_record& w, int32_t zout);
 // grav, mass, vesc from diam and dens.
 void world_mass(world_record& w);
+// The same, every value through its extended-precision formula.
+void world_mass_extended(world_record& w);
 // Lightest molecular weight kept: sqrt(a / b) * 7.94e12 / v^2 as a 32-bit
 // real; 121 when v or b is 0.
 float mol_limit(int32_t a, int32_t b, float v);

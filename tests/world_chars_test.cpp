@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "tests/fixture_worlds.h"
+#include "tests/xorshift.h"
 
 namespace {
 
@@ -71,6 +73,31 @@ TEST(WorldChars, MassOfReferenceWorlds) {
     EXPECT_EQ(w.grav, f.w.grav) << f.label;
     EXPECT_EQ(w.mass, f.w.mass) << f.label;
     EXPECT_EQ(w.vesc, f.w.vesc) << f.label;
+  }
+}
+
+TEST(WorldChars, MassEqualsItsExtendedPrecisionForm) {
+  // Every diameter the size step makes, with every density it gives; then
+  // any density with diameters up to 2^31.
+  auto same = [](int32_t diam, uint8_t dens) {
+    world_record fast, ext;
+    fast.diam = ext.diam = diam;
+    fast.dens = ext.dens = dens;
+    world_mass(fast);
+    world_mass_extended(ext);
+    const float a[3] = {fast.grav, fast.mass, fast.vesc}, b[3] = {ext.grav, ext.mass, ext.vesc};
+    if (std::memcmp(a, b, sizeof a) == 0) return true;
+    ADD_FAILURE() << "diam " << diam << " dens " << int32_t(dens) << ": " << a[0] << " " << a[1] << " "
+                  << a[2] << ", extended " << b[0] << " " << b[1] << " " << b[2];
+    return false;
+  };
+  for (int32_t dens = 1; dens <= 13; ++dens)
+    for (int32_t diam = 0; diam <= 310000; ++diam)
+      if (!same(diam, static_cast<uint8_t>(dens))) return;
+  uint32_t x = 88172645u;
+  for (int32_t i = 0; i < 1000000; ++i) {
+    const int32_t diam = static_cast<int32_t>(xorshift(x) >> (1 + xorshift(x) % 31));
+    if (!same(diam, static_cast<uint8_t>(xorshift(x)))) return;
   }
 }
 
