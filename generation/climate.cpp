@@ -54,6 +54,64 @@ int32_t start_albedo(uint8_t typ) {
 
 }  // namespace
 
+namespace {
+
+// The albedo factor of the temperature, (1 - alb / 100) / 0.7 to the power
+// 0.25, for every albedo percent a world can have (0 .. 255); filled once by
+// the same expression.
+float albedo_factor(int32_t alb) {
+  auto expr = [](int32_t a) { return spow(f32((1 - a / 100.0L) / 0.7L), 0.25f); };
+  static const std::array<float, 256> table = fill_table<float, 256>(0, expr);
+  return alb >= 0 && alb < 256 ? table[alb] : expr(alb);
+}
+
+// The greenhouse factor of a pressure class, doubled for a Hot House.
+float class_factor(uint8_t cls, uint8_t typ) {
+  static constexpr float by_class[6] = {1.25f, 1.2f, 1.15f, 1.1f, 1.05f, 1.0f};
+  const float g = cls >= 1 && cls <= 6 ? by_class[cls - 1] : 1.0f;
+  return typ == 4 ? 2 * g : g;  // Hot House
+}
+
+// What world_temp_lit's formula, light * 263 * f * g - 273, holds fixed for
+// a world: light * 263 (extended, as the formula forms it first), that in
+// doubles, and g.
+struct lit_world {
+  long double light263;
+  double light263_d;
+  bool fast;  // light263 is finite and far below the doubles' range
+  float g;
+};
+
+lit_world lit_of(long double light, uint8_t cls, uint8_t typ) {
+  lit_world l{};
+  l.light263 = light * 263;
+  l.fast = std::fabs(l.light263) < 0x1p900L;
+  l.light263_d = l.fast ? static_cast<double>(l.light263) : 0.0;
+  l.g = class_factor(cls, typ);
+  return l;
+}
+
+// The temperature of albedo alb: trunc of the 32-bit rounding of the
+// formula. In doubles the result lies within (|p| + 273) * 2^-50 of the
+// extended one (p the product); when both ends of four times that margin
+// give the same whole degree, so does the extended value (rounding and
+// truncation keep order). Otherwise, near a whole degree, the extended form.
+int32_t temp_of(const lit_world& l, int32_t alb) {
+  const float f = albedo_factor(alb);
+  if (l.fast) {
+    const double p = l.light263_d * f * l.g;
+    const double d = p - 273;
+    const double e = (std::fabs(p) + 273) * 0x1p-48;
+    if (std::fabs(d) < 0x1p30) {
+      const int32_t lo = static_cast<int32_t>(static_cast<float>(d - e));
+      if (lo == static_cast<int32_t>(static_cast<float>(d + e))) return lo;
+    }
+  }
+  return static_cast<int32_t>(f32(l.light263 * f * l.g - 273));
+}
+
+}  // namespace
+
 // Later rules override earlier ones.
 void world_terran_refine(world_record& w, int32_t& c) {
   if (c < 20)
@@ -94,7 +152,7 @@ struct climate_pass {
 
 // One pass from the temperature `temp`. Everything else it reads is fixed
 // for the world, so a pass is a function of `temp` alone.
-climate_pass climate_step(const world_record& w, uint8_t k, float mlim, long double light,
+climate_pass climate_step(const world_record& w, uint8_t k, float mlim, const lit_world& light,
                           int32_t temp) {
   climate_pass r{};
   int32_t pot = 0;
@@ -113,7 +171,7 @@ climate_pass climate_step(const world_record& w, uint8_t k, float mlim, long dou
   if (k != 5) r.c = 0;
   r.h = world_albedo(w, static_cast<uint8_t>(r.c), static_cast<uint8_t>(r.cl), w.press,
                      static_cast<uint8_t>(r.i));
-  r.temp = world_temp_lit(light, w.atmcls, w.typ, r.h);
+  r.temp = temp_of(light, r.h);
   return r;
 }
 
@@ -122,7 +180,7 @@ climate_pass climate_step(const world_record& w, uint8_t k, float mlim, long dou
 // temperature alone, a temperature seen before starts a cycle that repeats
 // to the last pass: the run skips to the pass it would end on, with the
 // same result as running every pass.
-climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, long double light,
+climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, const lit_world& light,
                              int32_t temp) {
   int32_t seen[climate_max_passes + 1];  // seen[n]: the temperature after pass n
   seen[0] = temp;
@@ -152,8 +210,8 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   const uint8_t k = water_form(w, zin, zout);
   w.wkind = k;
   int32_t h = start_albedo(w.typ);
-  const long double light = world_light(w.orbit, lumin);  // once per world
-  w.temp = world_temp_lit(light, w.atmcls, w.typ, h);
+  const lit_world light = lit_of(world_light(w.orbit, lumin), w.atmcls, w.typ);  // once per world
+  w.temp = temp_of(light, h);
 
   const bool skipped = w.typ == 3 || w.typ == 20 || w.typ == 19 || w.grav <= 0;
   if (!skipped) {
@@ -189,26 +247,13 @@ long double world_light(int32_t orbit, float lumin) {
   return sqrtl(sqrtl(static_cast<long double>(lumin)) / (orbit / 10.0L));
 }
 
-namespace {
-
-// The albedo factor of the temperature, (1 - alb / 100) / 0.7 to the power
-// 0.25, for every albedo percent a world can have (0 .. 255); filled once by
-// the same expression.
-float albedo_factor(int32_t alb) {
-  auto expr = [](int32_t a) { return spow(f32((1 - a / 100.0L) / 0.7L), 0.25f); };
-  static const std::array<float, 256> table = fill_table<float, 256>(0, expr);
-  return alb >= 0 && alb < 256 ? table[alb] : expr(alb);
+int32_t world_temp_lit_extended(long double light, uint8_t cls, uint8_t typ, int32_t alb) {
+  const float t = f32(light * 263 * albedo_factor(alb) * class_factor(cls, typ) - 273);
+  return static_cast<int32_t>(t);
 }
 
-}  // namespace
-
 int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb) {
-  const float f = albedo_factor(alb);
-  static constexpr float by_class[6] = {1.25f, 1.2f, 1.15f, 1.1f, 1.05f, 1.0f};
-  float g = cls >= 1 && cls <= 6 ? by_class[cls - 1] : 1.0f;
-  if (typ == 4) g = 2 * g;  // Hot House
-  const float t = f32(light * 263 * f * g - 273);
-  return static_cast<int32_t>(t);
+  return temp_of(lit_of(light, cls, typ), alb);
 }
 
 int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin) {

@@ -28,6 +28,8 @@ int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float l
 // a world; world_temp_lit is world_temp with it worked out beforehand.
 long double world_light(int32_t orbit, float lumin);
 int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb);
+// The same through the extended-precision formula alone.
+int32_t world_temp_lit_extended(long double light, uint8_t cls, uint8_t typ, int32_t alb);
 // Liquid-water potential, 0 .. 100; f is the world's atmret.
 int32_t water_potential(int32_t diam, int32_t temp, float f);
 // Ice cover percent from water percent c.

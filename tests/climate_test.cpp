@@ -223,6 +223,40 @@ TEST(Climate, AlbedoEqualsItsExtendedPrecisionForm) {
   }
 }
 
+TEST(Climate, TemperatureEqualsItsExtendedPrecisionForm) {
+  int64_t checked = 0;
+  auto same = [&](long double light, uint8_t cls, uint8_t typ, int32_t alb) {
+    ++checked;
+    const int32_t fast = world_temp_lit(light, cls, typ, alb);
+    const int32_t ext = world_temp_lit_extended(light, cls, typ, alb);
+    if (fast == ext) return true;
+    ADD_FAILURE() << "light " << static_cast<double>(light) << " cls " << int32_t(cls) << " typ "
+                  << int32_t(typ) << " alb " << alb << ": " << fast << ", extended " << ext;
+    return false;
+  };
+  // The lights of orbits 1 .. 2000 round stars of every brightness, under
+  // every albedo and pressure class.
+  uint32_t x = 1234567u;
+  for (int32_t orbit = 1; orbit <= 2000; ++orbit) {
+    const float lumin = std::ldexp(1.0f + (xorshift(x) >> 9) * 0x1p-23f, static_cast<int>(xorshift(x) % 40) - 20);
+    const long double light = world_light(orbit, lumin);
+    for (uint8_t cls = 0; cls <= 7; ++cls)
+      for (int32_t alb = 0; alb < 256; ++alb)
+        if (!same(light, cls, orbit % 2 ? 4 : 10, alb)) return;
+  }
+  // Lights that put the temperature within a few units in the last place
+  // of a whole degree, from both sides, where the extended form decides.
+  for (int32_t t = -280; t <= 400; ++t)
+    for (int32_t alb = 0; alb <= 100; alb += 5) {
+      const long double f = spow(static_cast<float>((1 - alb / 100.0L) / 0.7L), 0.25f);
+      const long double exact = (t + 273.0L) / (263 * f * static_cast<long double>(1.1f));  // class 4
+      for (int32_t k = -64; k <= 64; ++k)  // a unit of 2^-64 and of 2^-52 at a time
+        if (!same(exact + k * exact * 0x1p-64L, 4, 10, alb) || !same(exact + k * exact * 0x1p-52L, 4, 10, alb))
+          return;
+    }
+  EXPECT_GT(checked, 4000000);
+}
+
 TEST(Climate, TerranRefinement) {
   // A Standard Terran world whose water cover and temperature are fixed by
   // its dice and star: steer the outcome with the luminosity.
