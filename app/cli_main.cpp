@@ -314,10 +314,12 @@ cli_command add_catalogue(CLI::App& app, cli_line& l) {
   auto* force = sub->add_flag("--force", a->force, "Replace an existing output");
   auto* progress = sub->add_flag("--progress", a->progress, "Progress on standard error even when it is no terminal");
   sub->add_flag("--quiet", a->quiet, "No progress and no summary")->excludes(progress);
+  auto* dice = sub->add_flag("--with-dice", a->with_dice, "SQLite: the worlds' dice too, in a table of their own");
   sub->add_flag("--digest", a->digest, "Print the region digest and write nothing else")
       ->excludes(out)
       ->excludes(format)
-      ->excludes(force);
+      ->excludes(force)
+      ->excludes(dice);
   return {sub, [](cli_line& l, const CLI::App&) {
             if (!l.cat.digest && l.cat.out.empty()) return usage_error("catalogue", "catalogue needs --out PATH (or --digest)");
             return cli_catalogue(std::cout, std::cerr, l.cat);

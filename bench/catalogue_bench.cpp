@@ -90,7 +90,7 @@ void run(benchmark::State& state, const std::string& node, int32_t depth, int32_
   opt.bodies = format == static_cast<int>(cat_format::sqlite) ||
                format == static_cast<int>(cat_format::csv);
   if (opt.bodies)  // as kesh-cli: the workers make the rows
-    opt.prepare = format == static_cast<int>(cat_format::csv) ? cat_prepare_csv : cat_prepare_rows;
+    opt.prepare = format == static_cast<int>(cat_format::csv) ? cat_prepare_csv : cat_prepare_sqlite;
   int64_t systems = 0;
   const std::string path =
       (std::filesystem::temp_directory_path() / "kesh_catalogue_bench.out").string();

@@ -63,10 +63,10 @@ struct cat_group {
   std::vector<cat_system> systems;  // in index order
   std::string digest;               // hex SHA-256 of the JSON lines
   // What a prepare hook made of the systems on the worker, for the writer:
-  // table rows (systems, stars, bodies) or their text (CSV lines).
+  // the SQLite tables' cells packed (systems, stars, bodies, dice; see
+  // cat_pack_rows) or the CSV tables' text (systems, stars, bodies).
   bool prepared = false;
-  std::vector<std::vector<cat_value>> rows[3];
-  std::string text[3];
+  std::string text[4];
 };
 
 // The digest line of a group: "<node> <count> <digest>\n".
@@ -101,7 +101,7 @@ struct cat_options {
   void (*progress)(void* ctx, const cat_progress& p){};  // on the calling thread
   void* progress_ctx{};
   // Run on the worker thread on each group it made (with bodies), so that
-  // the writer gets rows ready to write (cat_prepare_rows, cat_prepare_csv).
+  // the writer gets rows ready to write (cat_prepare_sqlite, cat_prepare_csv).
   void (*prepare)(cat_group* g){};
 };
 

@@ -121,7 +121,7 @@ bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool forc
     return true;
   }
   close(fd);  // SQLite opens the empty file as a new database
-  o->st->db = cat_sqlite_open(o->temp, &o->reason);
+  o->st->db = cat_sqlite_open(o->temp, o->with_dice, &o->reason);
   return o->st->db ? true : fail(o);
 }
 

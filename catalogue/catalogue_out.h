@@ -35,6 +35,8 @@ struct cat_out {
   // sweep's shard): a link, a device or a FIFO at the target is refused,
   // never followed or written into.
   bool own = false;
+  // Set before cat_out_open: an SQLite catalogue with the dice table.
+  bool with_dice = false;
   std::string temp;    // where it is written until then
   std::string reason;  // why the last operation failed
   // When set and turned true, a commit under way gives up (SQLite checks it
@@ -50,7 +52,9 @@ struct cat_out {
 bool cat_out_open(cat_out* o, cat_format f, const std::string& target, bool force);
 // Adds a group's systems; false on a write error (disk full and the like).
 bool cat_out_group(cat_out* o, const cat_group& g);
-// SQLite only: adds every data row of another catalogue file (a shard).
+// SQLite only: adds every data row of another catalogue file (a shard) of
+// this layout or the one before (whose dice are not taken over); a file of
+// a later layout is refused.
 bool cat_out_append(cat_out* o, const std::string& catalogue);
 // Writes the meta data, closes and renames the temporary to the target
 // (replacing it, with force); false on failure, the temporary then removed.
@@ -60,7 +64,7 @@ void cat_out_discard(cat_out* o);
 
 // The format writers behind cat_out (catalogue_sqlite.cpp, catalogue_csv.cpp).
 struct cat_sqlite;
-cat_sqlite* cat_sqlite_open(const std::string& path, std::string* reason);
+cat_sqlite* cat_sqlite_open(const std::string& path, bool with_dice, std::string* reason);
 bool cat_sqlite_group(cat_sqlite* db, const cat_group& g, std::string* reason);
 bool cat_sqlite_append(cat_sqlite* db, const std::string& path, std::string* reason);
 // Adds the meta rows, builds the indexes and commits; gives up when `stop`

@@ -20,7 +20,7 @@ const cat_table tables[cat_table_count] = {
       {"primary_class", "TEXT"}, {"plncnt", "INTEGER"}, {"pmcnt", "INTEGER"},  {"bodycnt", "INTEGER"},
       {"starcnt", "INTEGER"}},
      "code",
-     {"node", "primary_class"}},
+     {"primary_class"}},
     {"stars",
      {{"code", "TEXT"},     {"star", "INTEGER"},  {"kind", "INTEGER"},  {"kind_name", "TEXT"},
       {"digit", "INTEGER"}, {"class", "TEXT"},    {"description", "TEXT"}, {"mass", "REAL"},
@@ -29,7 +29,7 @@ const cat_table tables[cat_table_count] = {
       {"sep", "INTEGER"},   {"sep_au", "REAL"},   {"npln", "INTEGER"}, {"orbits", "TEXT"},
       {"display_name", "TEXT"}},
      "code, star",
-     {"kind, digit", "class", "description"}},
+     {"description"}},
     {"bodies",
      {{"code", "TEXT"},         {"pln", "INTEGER"},     {"moon", "INTEGER"},
       {"kind", "TEXT"},         {"name", "TEXT"},       {"stno", "INTEGER"},
@@ -52,33 +52,9 @@ const cat_table tables[cat_table_count] = {
       {"icy_core", "INTEGER"},  {"tidal_lock", "INTEGER"}, {"tainted_water", "INTEGER"},
       {"unusual_names", "TEXT"}, {"display_name", "TEXT"}},
      "code, pln, moon",
-     {"typ", "wkind, typ", "life", "temp"}},
+     {"wkind, typ", "life"}},
     {"meta", {{"key", "TEXT"}, {"value", "TEXT"}}, "key", {}},
 };
-
-cat_value vnull() { return cat_value{}; }
-cat_value vint(int64_t i) {
-  cat_value v;
-  v.kind = cat_value::int_v;
-  v.i = i;
-  return v;
-}
-cat_value vreal(double r) {
-  cat_value v;
-  v.kind = cat_value::real_v;
-  v.r = r;
-  return v;
-}
-cat_value vfloat(float f) { return vreal(short_float(f)); }
-cat_value vtext(std::string t) {
-  cat_value v;
-  v.kind = cat_value::text_v;
-  v.t = std::move(t);
-  return v;
-}
-
-// Stored as tenths of an AU: the AU as a real (exact to the tenth's double).
-double tenths(int32_t v) { return static_cast<double>(v) / 10.0; }
 
 // The dice, comma-separated.
 std::string joined_dice(const rarr<uint16_t, 1, 100>& a) {
@@ -91,6 +67,90 @@ std::string joined_dice(const rarr<uint16_t, 1, 100>& a) {
   return std::string(buf, p - 1);
 }
 
+// Rows as cat_value vectors (the CSV lines, the Python frames, the API).
+struct row_lists {
+  std::vector<cat_row>* rows;  // [3]
+  cat_row* r = nullptr;
+  void row(int32_t table, size_t width) {
+    rows[table].emplace_back();
+    r = &rows[table].back();
+    r->reserve(width);
+  }
+  void null() { r->emplace_back(); }
+  void num(int64_t i) {
+    r->emplace_back();
+    r->back().kind = cat_value::int_v;
+    r->back().i = i;
+  }
+  void real(double x) {
+    r->emplace_back();
+    r->back().kind = cat_value::real_v;
+    r->back().r = x;
+  }
+  void text(std::string t) {
+    r->emplace_back();
+    r->back().kind = cat_value::text_v;
+    r->back().t = std::move(t);
+  }
+  void dice(const rarr<uint16_t, 1, 100>& a) { text(joined_dice(a)); }
+};
+
+// Rows packed for SQLite (cat_pack_rows): only the cells the file stores.
+struct packer {
+  const uint64_t* keep;  // [3] stored columns
+  bool with_dice;
+  std::string* out;      // [4]
+  int32_t table = 0;
+  int32_t col = 0;
+  std::string key;  // a body row's code, pln and moon cells, for its dice row
+  void row(int32_t t, size_t) {
+    table = t;
+    col = 0;
+    key.clear();
+  }
+  std::string* cell(char tag) {
+    const int32_t c = col++;
+    if (table == ct_bodies && c < 3) {
+      key += tag;
+      return &key;  // copied into the row below
+    }
+    if (!((keep[table] >> c) & 1)) return nullptr;
+    out[table] += tag;
+    return &out[table];
+  }
+  void put(char tag, const void* p, size_t n) {
+    std::string* o = cell(tag);
+    if (!o) return;
+    o->append(static_cast<const char*>(p), n);
+    if (o == &key && col == 3) out[ct_bodies] += key;
+  }
+  void null() { put(cat_cell_null, nullptr, 0); }
+  void num(int64_t i) { put(cat_cell_int, &i, sizeof i); }
+  void real(double x) { put(cat_cell_real, &x, sizeof x); }
+  void text(const std::string& t) {
+    const uint32_t n = static_cast<uint32_t>(t.size());
+    std::string* o = cell(cat_cell_text);
+    if (!o) return;
+    o->append(reinterpret_cast<const char*>(&n), sizeof n);
+    o->append(t);
+    if (o == &key && col == 3) out[ct_bodies] += key;
+  }
+  void dice(const rarr<uint16_t, 1, 100>& a) {
+    ++col;
+    if (!with_dice) return;
+    const std::string t = joined_dice(a);
+    const uint32_t n = static_cast<uint32_t>(t.size());
+    out[3] += key;
+    out[3] += cat_cell_text;
+    out[3].append(reinterpret_cast<const char*>(&n), sizeof n);
+    out[3] += t;
+  }
+};
+
+// Stored as tenths of an AU: the AU as a real (exact to the tenth's double).
+double tenths(int32_t v) { return static_cast<double>(v) / 10.0; }
+double vfloat(float f) { return short_float(f); }
+
 bool is_belt(uint8_t typ) { return typ >= wt_nickel_iron && typ <= wt_icy; }
 
 const char* name_or_empty(const char* const* table, int32_t lo, int32_t hi, int32_t v) {
@@ -98,49 +158,49 @@ const char* name_or_empty(const char* const* table, int32_t lo, int32_t hi, int3
 }
 
 // The world fields and their readable forms; `planet` or `moon` adds its own.
-cat_row body_row(const std::string& code, int32_t pln, int32_t moon, const world_record& w,
-                 const planet_record* planet, const moon_record* mn, const std::string* display) {
-  cat_row r;
-  r.reserve(59);
-  r.push_back(vtext(code));
-  r.push_back(vint(pln));
-  r.push_back(vint(moon));
-  r.push_back(vtext(mn ? "moon" : is_belt(w.typ) ? "belt" : "planet"));
-  r.push_back(vtext(w.name));
-  r.push_back(vint(w.stno));
-  r.push_back(vint(w.diam));
-  r.push_back(vint(w.dens));
-  r.push_back(vint(w.ml));
-  r.push_back(vfloat(w.mass));
-  r.push_back(vfloat(w.grav));
-  r.push_back(vfloat(w.vesc));
-  r.push_back(vfloat(w.atmret));
-  r.push_back(vint(w.comp));
-  r.push_back(vint(w.atmcls));
-  r.push_back(vreal(w.orbm));
-  r.push_back(vint(w.orbit));
-  r.push_back(vfloat(w.press));
-  r.push_back(vint(w.flags));
-  r.push_back(vint(w.typ));
-  r.push_back(vint(w.wkind));
-  r.push_back(vint(w.water));
-  r.push_back(vint(w.ice));
-  r.push_back(vint(w.cloud));
-  r.push_back(vint(w.albedo));
-  r.push_back(vint(w.temp));
-  r.push_back(vint(w.tilt));
-  r.push_back(vint(w.incl));
-  r.push_back(vint(w.ecc));
-  r.push_back(vint(w.argp));
-  r.push_back(vint(w.node));
-  r.push_back(vint(w.rot));
-  for (int32_t i = 1; i <= 5; ++i) r.push_back(vint(w.mineral[i]));
-  r.push_back(vint(w.seed));
-  r.push_back(vtext(joined_dice(w.dice)));
-  r.push_back(vint(w.life));
+template <class Out>
+void body_row(Out& o, const std::string& code, int32_t pln, int32_t moon, const world_record& w,
+              const planet_record* planet, const moon_record* mn, const std::string* display) {
+  o.row(ct_bodies, 59);
+  o.text(code);
+  o.num(pln);
+  o.num(moon);
+  o.text(mn ? "moon" : is_belt(w.typ) ? "belt" : "planet");
+  o.text(w.name);
+  o.num(w.stno);
+  o.num(w.diam);
+  o.num(w.dens);
+  o.num(w.ml);
+  o.real(vfloat(w.mass));
+  o.real(vfloat(w.grav));
+  o.real(vfloat(w.vesc));
+  o.real(vfloat(w.atmret));
+  o.num(w.comp);
+  o.num(w.atmcls);
+  o.real(w.orbm);
+  o.num(w.orbit);
+  o.real(vfloat(w.press));
+  o.num(w.flags);
+  o.num(w.typ);
+  o.num(w.wkind);
+  o.num(w.water);
+  o.num(w.ice);
+  o.num(w.cloud);
+  o.num(w.albedo);
+  o.num(w.temp);
+  o.num(w.tilt);
+  o.num(w.incl);
+  o.num(w.ecc);
+  o.num(w.argp);
+  o.num(w.node);
+  o.num(w.rot);
+  for (int32_t i = 1; i <= 5; ++i) o.num(w.mineral[i]);
+  o.num(w.seed);
+  o.dice(w.dice);
+  o.num(w.life);
   std::string unusual, unusual_text;
   if (planet) {
-    r.push_back(vint(planet->nmoons));
+    o.num(planet->nmoons);
     for (int32_t k = 1; k <= unusual_count; ++k) {
       if (!unusual_test(planet->unusual, k)) continue;
       if (!unusual.empty()) {
@@ -150,36 +210,38 @@ cat_row body_row(const std::string& code, int32_t pln, int32_t moon, const world
       unusual += std::to_string(k);
       unusual_text += unusual_names[k];
     }
-    r.push_back(vtext(unusual));
+    o.text(unusual);
   } else {
-    r.push_back(vnull());
-    r.push_back(vnull());
+    o.null();
+    o.null();
   }
-  r.push_back(mn ? vint(mn->plnidx) : vnull());
-  r.push_back(mn ? vint(mn->orbk) : vnull());
-  r.push_back(vtext(name_or_empty(type_names.v, 1, 23, w.typ)));
-  r.push_back(vtext(name_or_empty(comp_names.v, 1, 21, w.comp)));
-  r.push_back(vtext(name_or_empty(atm_names.v, 1, 6, w.atmcls)));
-  r.push_back(vtext(name_or_empty(water_names.v, 1, 6, w.wkind)));
-  r.push_back(vreal(static_cast<double>(w.dens) / 10.0));
-  r.push_back(vreal(static_cast<double>(w.ecc) / 1000.0));
-  r.push_back(vreal(tenths(w.orbit)));
-  r.push_back(vreal(w.orbm / 1000.0));
-  r.push_back(mn ? vint(static_cast<int64_t>(mn->orbk) * 1000) : vnull());
-  r.push_back(is_belt(w.typ) && w.diam >= 1 && w.diam <= 11 ? vreal(belt_width[w.diam]) : vnull());
-  r.push_back(vint(bit_test(w.flags, wf_icy_core)));
-  r.push_back(vint(bit_test(w.flags, wf_tidal_lock)));
-  r.push_back(vint(bit_test(w.flags, wf_tainted_water)));
-  r.push_back(planet ? vtext(unusual_text) : vnull());
-  r.push_back(display && !display->empty() ? vtext(*display) : vnull());
-  return r;
+  if (mn) o.num(mn->plnidx);
+  else o.null();
+  if (mn) o.num(mn->orbk);
+  else o.null();
+  o.text(name_or_empty(type_names.v, 1, 23, w.typ));
+  o.text(name_or_empty(comp_names.v, 1, 21, w.comp));
+  o.text(name_or_empty(atm_names.v, 1, 6, w.atmcls));
+  o.text(name_or_empty(water_names.v, 1, 6, w.wkind));
+  o.real(static_cast<double>(w.dens) / 10.0);
+  o.real(static_cast<double>(w.ecc) / 1000.0);
+  o.real(tenths(w.orbit));
+  o.real(w.orbm / 1000.0);
+  if (mn) o.num(static_cast<int64_t>(mn->orbk) * 1000);
+  else o.null();
+  if (is_belt(w.typ) && w.diam >= 1 && w.diam <= 11) o.real(belt_width[w.diam]);
+  else o.null();
+  o.num(bit_test(w.flags, wf_icy_core));
+  o.num(bit_test(w.flags, wf_tidal_lock));
+  o.num(bit_test(w.flags, wf_tainted_water));
+  if (planet) o.text(unusual_text);
+  else o.null();
+  if (display && !display->empty()) o.text(*display);
+  else o.null();
 }
 
-}  // namespace
-
-const cat_table& cat_table_def(int32_t table) { return tables[table]; }
-
-void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
+template <class Out>
+void system_cells(const cat_system& s, Out& o) {
   const star_record& st = s.star;
   const int32_t n = st.nstars < 1 ? 0 : st.nstars > 3 ? 3 : st.nstars;
   const size_t dot = s.code.rfind('x');
@@ -187,12 +249,24 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
   // The stars that get a display object, as view_build counts them.
   int32_t shown_stars = s.starcnt < 3 ? s.starcnt : 3;
   if (shown_stars > s.bodycnt) shown_stars = s.bodycnt;
-  rows[ct_systems].push_back(cat_row{
-      vtext(s.code), vtext(s.code.substr(0, dot)), vint(s.index), vint(s.id), vreal(s.pos.x),
-      vreal(s.pos.y), vreal(s.pos.z), vreal(static_cast<double>(s.pos.x * to_ly)),
-      vreal(static_cast<double>(s.pos.y * to_ly)), vreal(static_cast<double>(s.pos.z * to_ly)),
-      vint(st.nstars), vint(st.lifecls), vtext(n ? star_class_text(st, 1) : std::string()),
-      vint(s.plncnt), vint(s.pmcnt), vint(s.bodycnt), vint(s.starcnt)});
+  o.row(ct_systems, 17);
+  o.text(s.code);
+  o.text(s.code.substr(0, dot));
+  o.num(s.index);
+  o.num(s.id);
+  o.real(s.pos.x);
+  o.real(s.pos.y);
+  o.real(s.pos.z);
+  o.real(static_cast<double>(s.pos.x * to_ly));
+  o.real(static_cast<double>(s.pos.y * to_ly));
+  o.real(static_cast<double>(s.pos.z * to_ly));
+  o.num(st.nstars);
+  o.num(st.lifecls);
+  o.text(n ? star_class_text(st, 1) : std::string());
+  o.num(s.plncnt);
+  o.num(s.pmcnt);
+  o.num(s.bodycnt);
+  o.num(s.starcnt);
   for (int32_t i = 1; i <= n; ++i) {
     const int32_t np = st.npln[i] > 18 ? 18 : st.npln[i];
     std::string orbits;
@@ -200,16 +274,34 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
       if (row > 1) orbits += ',';
       orbits += std::to_string(st.orbit[row][i]);
     }
-    rows[ct_stars].push_back(cat_row{
-        vtext(s.code), vint(i), vint(st.kind[i]),
-        vtext(st.kind[i] >= 1 && st.kind[i] <= 22 ? kind_names[st.kind[i]] : ""),
-        vint(st.digit[i]), vtext(star_class_text(st, i)), vtext(star_description(st.kind[i])),
-        vfloat(st.mass[i]), vfloat(st.lum[i]),
-        vfloat(st.efflum[i]), vint(st.zin[i]), vint(st.zmid[i]), vint(st.zout[i]),
-        vreal(tenths(st.zin[i])), vreal(tenths(st.zmid[i])), vreal(tenths(st.zout[i])),
-        i > 1 ? vint(st.sep[i]) : vnull(), i > 1 ? vreal(tenths(st.sep[i])) : vnull(),
-        vint(st.npln[i]), vtext(orbits),
-        i - 1 < shown_stars ? vtext(view_star_name(s.code, i - 1)) : vnull()});
+    o.row(ct_stars, 21);
+    o.text(s.code);
+    o.num(i);
+    o.num(st.kind[i]);
+    o.text(st.kind[i] >= 1 && st.kind[i] <= 22 ? kind_names[st.kind[i]] : "");
+    o.num(st.digit[i]);
+    o.text(star_class_text(st, i));
+    o.text(star_description(st.kind[i]));
+    o.real(vfloat(st.mass[i]));
+    o.real(vfloat(st.lum[i]));
+    o.real(vfloat(st.efflum[i]));
+    o.num(st.zin[i]);
+    o.num(st.zmid[i]);
+    o.num(st.zout[i]);
+    o.real(tenths(st.zin[i]));
+    o.real(tenths(st.zmid[i]));
+    o.real(tenths(st.zout[i]));
+    if (i > 1) {
+      o.num(st.sep[i]);
+      o.real(tenths(st.sep[i]));
+    } else {
+      o.null();
+      o.null();
+    }
+    o.num(st.npln[i]);
+    o.text(orbits);
+    if (i - 1 < shown_stars) o.text(view_star_name(s.code, i - 1));
+    else o.null();
   }
   size_t world = 0;  // index into display_names: planets each followed by its moons
   auto display = [&s, &world]() {
@@ -218,12 +310,25 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
   };
   for (size_t p = 0; p < s.plns.size(); ++p) {
     const planet_record& pl = s.plns[p];
-    rows[ct_bodies].push_back(body_row(s.code, static_cast<int32_t>(p), 0, pl, &pl, nullptr, display()));
+    body_row(o, s.code, static_cast<int32_t>(p), 0, pl, &pl, nullptr, display());
     for (size_t m = 0; m < pl.moons.size(); ++m)
-      rows[ct_bodies].push_back(body_row(s.code, static_cast<int32_t>(p),
-                                         static_cast<int32_t>(m) + 1, pl.moons[m], nullptr,
-                                         &pl.moons[m], display()));
+      body_row(o, s.code, static_cast<int32_t>(p), static_cast<int32_t>(m) + 1, pl.moons[m], nullptr,
+               &pl.moons[m], display());
   }
+}
+
+}  // namespace
+
+const cat_table& cat_table_def(int32_t table) { return tables[table]; }
+
+void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows) {
+  row_lists o{rows};
+  system_cells(s, o);
+}
+
+void cat_pack_rows(const cat_system& s, const uint64_t* keep, bool with_dice, std::string* out) {
+  packer o{keep, with_dice, out, 0, 0, {}};
+  system_cells(s, o);
 }
 
 bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
@@ -238,17 +343,14 @@ bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
   return true;
 }
 
-void cat_prepare_rows(cat_group* g) {
-  for (cat_system& s : g->systems) {
-    cat_system_rows(s, g->rows);
-    s.plns = aprec();  // the rows hold what the writer needs
-    s.display_names = {};
-  }
-  g->prepared = true;
-}
-
 std::vector<cat_row> cat_meta_rows(const cat_meta& m) {
-  auto row = [](const char* k, std::string v) { return cat_row{vtext(k), vtext(std::move(v))}; };
+  auto row = [](const char* k, std::string v) {
+    cat_row r(2);
+    r[0].kind = r[1].kind = cat_value::text_v;
+    r[0].t = k;
+    r[1].t = std::move(v);
+    return r;
+  };
   return {row("kesh_version", m.version),
           row("universe_seed", std::to_string(m.univ_seed)),
           row("galaxy", std::to_string(m.galaxy)),

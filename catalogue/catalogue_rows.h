@@ -21,7 +21,10 @@ struct cat_table {
   const char* name;
   std::vector<cat_column> columns;
   const char* key;                   // the PRIMARY KEY columns
-  std::vector<const char*> indexes;  // column lists worth an index
+  // Column lists the SQLite file indexes: those the documented queries
+  // search or group by (docs/catalogue.md), no more, as each costs the
+  // writer time and the file room.
+  std::vector<const char*> indexes;
 };
 
 const cat_table& cat_table_def(int32_t table);
@@ -38,11 +41,22 @@ void cat_system_rows(const cat_system& s, std::vector<cat_row>* rows /* [3] */);
 bool cat_group_rows(const cat_group& g, std::vector<cat_row>* scratch,
                     bool (*row)(void* ctx, int32_t table, const cat_row& r), void* ctx);
 
+// The same rows packed for binding, only the columns whose bit is set in
+// keep[table] (systems, stars, bodies), one cell after the other: a tag
+// (cat_cell_*) and its value (int64 or double as 8 bytes, text as a 32-bit
+// length and its bytes). With `with_dice` out[3] gets a row per body: its
+// code, pln and moon cells and the dice text. Appends to out[0 .. 3].
+enum cat_cell_tag : char { cat_cell_null = 'n', cat_cell_int = 'i', cat_cell_real = 'r', cat_cell_text = 't' };
+void cat_pack_rows(const cat_system& s, const uint64_t* keep /* [3] */, bool with_dice,
+                   std::string* out /* [4] */);
+
 std::vector<cat_row> cat_meta_rows(const cat_meta& m);
 
 // Prepare hooks (cat_options::prepare): the group's rows made on the worker,
-// as values (for SQLite) or as CSV lines; the bodies are then let go.
-void cat_prepare_rows(cat_group* g);
+// packed for SQLite (without or with the dice table) or as CSV lines; the
+// bodies are then let go.
+void cat_prepare_sqlite(cat_group* g);
+void cat_prepare_sqlite_dice(cat_group* g);
 void cat_prepare_csv(cat_group* g);
 // A CSV line of a row (cells quoted where they need it, "\r\n" at the end),
 // as the CSV tables hold it; and the header line of a table.

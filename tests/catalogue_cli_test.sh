@@ -59,11 +59,11 @@ done
 
 # With the progress shown, the commit is announced before it starts.
 "$cli" catalogue $node --out "$tmp/p.db" --progress 2>"$tmp/err" || fail "catalogue with --progress"
-grep -q "^kesh-cli: finishing $tmp/p.db (the indexes, then the sync to disk)$" "$tmp/err" \
+grep -q "^kesh-cli: finishing $tmp/p.db (the sync to disk)$" "$tmp/err" \
   || fail "--progress: no line before the commit: $(cat "$tmp/err")"
 rm -f "$tmp/p.db"
 
-# An interrupt while SQLite builds the indexes ends the run there too.
+# An interrupt while the file is finished ends the run there too.
 "$cli" catalogue 2Abcqc --depth 3 --out "$tmp/late.db" --jobs 2 --progress 2>"$tmp/err" &
 pid=$!
 for _ in $(seq 1200); do grep -q "finishing" "$tmp/err" && break; sleep 0.05; done

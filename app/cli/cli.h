@@ -35,6 +35,7 @@ struct cli_catalogue_args {
   bool progress = false;  // also when standard error is no terminal
   bool quiet = false;
   bool digest = false;    // print the region digest, write nothing
+  bool with_dice = false; // SQLite: the dice table too
 };
 
 int cli_report(std::ostream& out, std::ostream& err, const std::optional<std::string>& code,

@@ -99,12 +99,19 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   opt.jobs = a.jobs;
   opt.bodies = !a.digest && a.format != cat_format::jsonl;
   // The workers make the rows, the writer only writes them.
-  if (opt.bodies) opt.prepare = a.format == cat_format::csv ? cat_prepare_csv : cat_prepare_rows;
+  if (opt.bodies)
+    opt.prepare = a.format == cat_format::csv ? cat_prepare_csv
+                  : a.with_dice               ? cat_prepare_sqlite_dice
+                                              : cat_prepare_sqlite;
   opt.stop = &cat_interrupted;
   const bool to_stdout = !a.digest && a.out == "-";
   if (to_stdout && a.format != cat_format::jsonl) {
     err << "kesh-cli: only JSONL goes to standard output (--format jsonl --out -); an SQLite "
            "or CSV catalogue needs a path\n";
+    return 2;
+  }
+  if (a.with_dice && a.format != cat_format::sqlite) {
+    err << "kesh-cli: --with-dice is for SQLite catalogues (JSONL and CSV hold the dice already)\n";
     return 2;
   }
   progress_line pl{&err, isatty(STDERR_FILENO) != 0};
@@ -125,6 +132,7 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
   cat_out file;
   out_sink sink{nullptr, to_stdout ? &out : nullptr};
   if (!a.digest && !to_stdout) {
+    file.with_dice = a.with_dice;
     if (!cat_out_open(&file, a.format, a.out, a.force)) {
       err << "kesh-cli: cannot write the catalogue: " << file.reason << "\n";
       return 3;
@@ -167,12 +175,10 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
     return out ? 0 : 3;
   }
   const cat_meta m = cat_run_meta(opt, r, a.depth);
-  // The commit of a large region takes a while (SQLite builds its indexes
-  // then): say so rather than fall silent after the last progress line.
-  if (opt.progress)
-    err << "kesh-cli: finishing " << a.out
-        << (a.format == cat_format::sqlite ? " (the indexes, then the sync to disk)" : " (the sync to disk)") << "\n"
-        << std::flush;
+  // The commit of a large region takes a while (SQLite writes the pages it
+  // still holds, then the file is synced): say so rather than fall silent
+  // after the last progress line.
+  if (opt.progress) err << "kesh-cli: finishing " << a.out << " (the sync to disk)\n" << std::flush;
   if (cat_interrupted.load() || !cat_out_commit(&file, m)) {
     cat_out_discard(&file);
     err << "kesh-cli: " << (cat_interrupted.load() ? "interrupted; " + a.out + " not written"
