@@ -23,6 +23,7 @@
 #include "galaxy/sector.h"
 #include "galaxy/setup.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/catalogue_out.h"
 #include "universe/records.h"
 
 namespace fs = std::filesystem;
@@ -79,8 +80,9 @@ struct scratch_dir {
 };
 
 int catalogue(const std::string& node, int32_t depth, cat_format f, const fs::path& out,
-              int32_t jobs, bool force, std::string* err_text = nullptr) {
+              int32_t jobs, bool force, std::string* err_text = nullptr, bool with_dice = false) {
   cli_catalogue_args a;
+  a.with_dice = with_dice;
   a.node = node;
   a.depth = depth;
   a.format = f;
@@ -258,6 +260,78 @@ TEST(Catalogue, SqliteHoldsEveryBodyAndTheMetaRow) {
       }
   EXPECT_GT(checked, 100);
   sqlite3_close(db);
+}
+
+namespace {
+
+// Every row of a table of an SQLite file as text, each cell with its type.
+std::string table_text(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int k = 0; k < sqlite3_column_count(st); ++k) {
+        const auto* text = sqlite3_column_text(st, k);
+        out += std::to_string(sqlite3_column_type(st, k)) + ":" +
+               (text ? reinterpret_cast<const char*>(text) : "") + "|";
+      }
+      out += "\n";
+    }
+  else
+    out = std::string("cannot read: ") + (db ? sqlite3_errmsg(db) : "");
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return out;
+}
+
+bool run_sql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  const bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+}  // namespace
+
+// merge copies the rows of shards of this layout and of the one before
+// (bodies a table of every column, no schema_version row) into a file of
+// this layout, the same as a catalogue of the region; a file of a later
+// layout is refused with the reason.
+TEST(Catalogue, AppendTakesShardsOfEitherLayoutAndRefusesALaterOne) {
+  scratch_dir tmp;
+  const fs::path now = tmp.dir / "now.db", dice = tmp.dir / "dice.db", before = tmp.dir / "before.db";
+  ASSERT_EQ(catalogue(leaf_node, 0, cat_format::sqlite, now, 1, false), 0);
+  ASSERT_EQ(catalogue(leaf_node, 0, cat_format::sqlite, dice, 1, false, nullptr, true), 0);
+  ASSERT_TRUE(run_sql(before, "ATTACH '" + dice.string() + "' AS d; "
+                      "CREATE TABLE systems AS SELECT * FROM d.systems; CREATE TABLE stars AS SELECT * FROM d.stars; "
+                      "CREATE TABLE bodies AS SELECT * FROM d.bodies; "
+                      "CREATE TABLE meta AS SELECT * FROM d.meta WHERE key <> 'schema_version'"));
+  const std::string dice_column = table_text(before, "SELECT dice FROM bodies LIMIT 1");
+  EXPECT_EQ(std::count(dice_column.begin(), dice_column.end(), ','), 94) << dice_column;
+  auto dump = [](const fs::path& f) {
+    return table_text(f, "SELECT * FROM systems ORDER BY code") +
+           table_text(f, "SELECT * FROM stars ORDER BY code, star") +
+           table_text(f, "SELECT * FROM bodies ORDER BY code, pln, moon");
+  };
+  for (const fs::path& shard : {now, before}) {
+    SCOPED_TRACE(shard.filename().string());
+    const fs::path merged = tmp.dir / ("merged-" + shard.filename().string());
+    cat_out out;
+    ASSERT_TRUE(cat_out_open(&out, cat_format::sqlite, merged.string(), false)) << out.reason;
+    ASSERT_TRUE(cat_out_append(&out, shard.string())) << out.reason;
+    ASSERT_TRUE(cat_out_commit(&out, cat_meta{})) << out.reason;
+    EXPECT_EQ(dump(merged), dump(now));
+    EXPECT_EQ(table_text(merged, "SELECT value FROM meta WHERE key = 'schema_version'"), "3:2|\n");
+  }
+  ASSERT_TRUE(run_sql(now, "UPDATE meta SET value = '3' WHERE key = 'schema_version'"));
+  cat_out out;
+  ASSERT_TRUE(cat_out_open(&out, cat_format::sqlite, (tmp.dir / "later.db").string(), false)) << out.reason;
+  EXPECT_FALSE(cat_out_append(&out, now.string()));
+  EXPECT_NE(out.reason.find("layout 3"), std::string::npos) << out.reason;
+  EXPECT_FALSE(fs::exists(tmp.dir / "later.db"));
 }
 
 TEST(Catalogue, OutputIsWrittenWholeOrNotAtAll) {

@@ -1,7 +1,9 @@
 # The Python module gives what kesh-cli gives: the same systems, answers,
 # catalogue tables and digests; bad input raises, never crashes; threads on
 # their own universes agree with one thread.
+import lzma
 import math
+import pathlib
 import sqlite3
 import threading
 
@@ -9,6 +11,7 @@ import pytest
 
 import kesh
 
+FIXTURES = pathlib.Path(__file__).resolve().parents[1] / "fixtures"
 GOLDEN = ["2Abcqc3BOx42", "2AbcqdZBGx14", "2AbcqdZBGx27", "2AbcqdZBGx32", "2AbcqdZBGx33",
           "2AbcqYdBux39", "2AbcqYdBux49", "2AbcqYdBWx14", "2AbcqYdBWx22"]
 
@@ -110,7 +113,7 @@ def cells(frame):
 
 def test_frames_equal_the_sqlite_catalogue(cli, tmp_path):
     db = tmp_path / "c.db"
-    cli("catalogue", "2Abcqc3", "--depth", "1", "--out", str(db), "--quiet")
+    cli("catalogue", "2Abcqc3", "--depth", "1", "--out", str(db), "--with-dice", "--quiet")
     con = sqlite3.connect(str(db))
     f = kesh.frames("2Abcqc3", 1, jobs=2)
     for name, frame, key in zip(kesh.TABLES, f, ["code", "code, star", "code, pln, moon"]):
@@ -123,6 +126,26 @@ def test_frames_equal_the_sqlite_catalogue(cli, tmp_path):
     assert str(f.bodies["plnidx"].dtype) == "Int64" and f.bodies["mass"].dtype == "float64"
     empty = kesh.frames("B0B0B0", 0, universe=kesh.Universe())  # a region without systems
     assert len(empty.systems) == 0 and list(empty.bodies.columns) == list(f.bodies.columns)
+
+
+def test_read_catalogue_reads_either_layout(cli, tmp_path):
+    # The layout before schema_version 2 (tests/fixtures/catalogue/), today's
+    # with and without the dice, and the frames made in the process: the same.
+    old = tmp_path / "old.db"
+    with lzma.open(FIXTURES / "catalogue" / "2Abcqc3BO-layout1.sqlite.xz") as f:
+        old.write_bytes(f.read())
+    for flags in ([], ["--with-dice"]):
+        cli("catalogue", "2Abcqc3BO", "--out", str(tmp_path / "new.db"), "--force", "--quiet", *flags)
+        new, before = kesh.read_catalogue(tmp_path / "new.db"), kesh.read_catalogue(old)
+        for n, b in zip(new, before):
+            assert n.equals(b if flags else b.drop(columns=["dice"], errors="ignore"))
+    made = kesh.frames("2Abcqc3BO")
+    for n, m, key in zip(new, made, (["code"], ["code", "star"], ["code", "pln", "moon"])):
+        assert n.equals(m.sort_values(key).reset_index(drop=True)), key
+    sqlite3.connect(str(tmp_path / "new.db")).execute(
+        "UPDATE meta SET value = '3' WHERE key = 'schema_version'").connection.commit()
+    with pytest.raises(ValueError, match="layout 3"):
+        kesh.read_catalogue(str(tmp_path / "new.db"))
 
 
 def test_frames_refuse_chunks_of_no_systems(universe):

@@ -209,3 +209,46 @@ frames.sphere = _sphere_frames
 def _frame_chunk_empty():
     from ._kesh import _empty_chunk
     return _empty_chunk()
+
+
+def read_catalogue(path):
+    """The tables of an SQLite catalogue file (``kesh-cli catalogue`` or ``merge``) as Frames.
+
+    Columns and types as ``frames`` gives them, rows in the file's key order.
+    Reads a file of either layout: schema_version 2 (bodies with the dice
+    column only when written with --with-dice) or the layout before it (no
+    schema_version row, the dice in bodies). A later layout raises ValueError.
+    """
+    import pathlib
+    import sqlite3
+
+    import numpy as np
+    import pandas as pd
+
+    con = sqlite3.connect(pathlib.Path(path).resolve().as_uri() + "?mode=ro", uri=True)
+    try:
+        row = con.execute("SELECT value FROM meta WHERE key = 'schema_version'").fetchone()
+        version = row[0] if row else "1"
+        if version not in ("1", "2"):
+            raise ValueError("%s: a catalogue of layout %s, which this kesh cannot read" % (path, version))
+        empty = _frame_chunk_empty()
+        out = []
+        for name, key in zip(TABLES, ("code", "code, star", "code, pln, moon")):
+            cur = con.execute("SELECT * FROM %s ORDER BY %s" % (name, key))
+            cols = [d[0] for d in cur.description]
+            rows = cur.fetchall()
+            data = {}
+            for i, col in enumerate(cols):
+                values = [r[i] for r in rows]
+                kind = empty[name][col][0]
+                if isinstance(kind, list):
+                    data[col] = pd.array(values, dtype=object)
+                elif kind.dtype.kind == "i":
+                    data[col] = (pd.array(values, dtype="Int64") if None in values
+                                 else np.array(values, dtype=np.int64))
+                else:
+                    data[col] = np.array([np.nan if v is None else v for v in values], dtype=np.float64)
+            out.append(pd.DataFrame(data, columns=cols))
+        return Frames(*out)
+    finally:
+        con.close()

@@ -1,6 +1,8 @@
 # Type stubs of the kesh module (the compiled kesh._kesh and kesh/__init__.py).
 from typing import Iterator, List, NamedTuple, Optional, Tuple, Union
 
+import os
+
 import pandas
 
 __version__: str
@@ -210,3 +212,4 @@ class _FramesOf:
                chunk: int = 4096) -> Frames: ...
 
 frames: _FramesOf
+def read_catalogue(path: Union[str, "os.PathLike[str]"]) -> Frames: ...
