@@ -76,3 +76,9 @@ void heap_warm(std::size_t bytes) {
   if (end > before) populate(before, end);
   for (void* b : blocks) std::free(b);
 }
+
+void heap_keep_freed(std::size_t bytes) {
+  if (mallctl || bytes == 0 || bytes > INT_MAX / 8) return;
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(bytes * 8));
+}

@@ -18,3 +18,10 @@ void heap_warm(std::size_t bytes);
 // Gives the heap's unused pages back to the system now (after a large part
 // of what was allocated is freed).
 void heap_give_back();
+
+// Keeps freed memory mapped for later blocks: blocks up to `bytes` come from
+// the heap rather than a mapping of their own, and the heap is trimmed only
+// when 8 × `bytes` lie free at its top (glibc; jemalloc keeps pages by
+// itself). For a long run that frees and allocates large blocks all along,
+// where each fresh page would cost a fault.
+void heap_keep_freed(std::size_t bytes);

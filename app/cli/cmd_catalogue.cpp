@@ -11,6 +11,7 @@
 #include "app/cli/cli.h"
 #include "app/cli/cli_out.h"
 #include "app/startup.h"
+#include "base/heap.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_out.h"
 #include "catalogue/catalogue_rows.h"
@@ -114,6 +115,11 @@ int cli_catalogue(std::ostream& out, std::ostream& err, const cli_catalogue_args
     err << "kesh-cli: --with-dice is for SQLite catalogues (JSONL and CSV hold the dice already)\n";
     return 2;
   }
+  // The groups' rows are blocks of up to some megabytes, made on the
+  // workers and freed on the writer all run long: kept mapped, their pages
+  // are not faulted in afresh for every group (a tenth of the CPU of an
+  // SQLite catalogue).
+  if (opt.bodies) heap_keep_freed(std::size_t{32} << 20);
   progress_line pl{&err, isatty(STDERR_FILENO) != 0};
   if (!a.quiet && (pl.terminal || a.progress)) {
     opt.progress = show_progress;
