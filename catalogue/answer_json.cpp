@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 
 #include "base/fpu.h"
 #include "catalogue/cli_text.h"
@@ -190,6 +191,7 @@ std::vector<answer_body> answer_bodies(univ_rec& univ, sysrec* sys) {
     b.name = cli_utf8(body->obj.name);
     const world_record* world = body->pln ? static_cast<const world_record*>(body->pln) : body->moon;
     if (const sys_world_name* name = sys_name_of(names, world)) b.generated = cli_utf8(name->generated);
+    get_body_facts(body, &b.facts);
     for (int32_t page = 1; page <= 2; page++) {
       get_body_infos(body, page, info);
       for (int32_t l = 0; l < info.cnt; l++)
@@ -202,10 +204,60 @@ std::vector<answer_body> answer_bodies(univ_rec& univ, sysrec* sys) {
   return bodies;
 }
 
+namespace {
+
+// The facts as fields: what the body is, then its values by kind (names,
+// reals, whole numbers), the ones a page leaves out absent.
+void facts_fields(const body_facts& f, cli_json& j) {
+  auto maybe = [&j](const char* key, const auto& v) {
+    if (!v) return;
+    if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, float>) j[key] = cli_json_float(*v);
+    else j[key] = *v;
+  };
+  j["kind"] = f.kind;
+  j["type"] = f.type;
+  j["orbit_m"] = f.orbit_m;
+  maybe("belt_width_m", f.belt_width_m);
+  maybe("inclination", f.inclination);
+  if (!f.minerals.empty()) j["minerals"] = f.minerals;
+  if (f.kind == "belt") return;
+  maybe("radius_m", f.radius_m);
+  maybe("mass_earths", f.mass_earths);
+  maybe("gravity_g", f.gravity_g);
+  maybe("escape_velocity_m_s", f.escape_velocity_m_s);
+  maybe("pressure_atm", f.pressure_atm);
+  j["oxygen_atm"] = cli_json_float(f.oxygen_atm);
+  maybe("molecular_limit", f.molecular_limit);
+  maybe("magnetic_field_gauss", f.magnetic_field_gauss);
+  for (auto [key, v] : {std::pair{"atmosphere", &f.atmosphere}, {"composition", &f.composition},
+                        {"water", &f.water}, {"core", &f.core}})
+    j[key] = *v;
+  for (auto [key, v] : {std::pair{"density", f.density}, {"albedo", f.albedo}, {"eccentricity", f.eccentricity},
+                        {"max_increase_c", f.max_increase_c}, {"max_decrease_c", f.max_decrease_c}})
+    j[key] = v;
+  for (auto [key, v] : {std::pair{"water_pct", f.water_pct}, {"ice_pct", f.ice_pct}, {"cloud_pct", f.cloud_pct},
+                        {"boiling_point_c", f.boiling_point_c}, {"temperature_c", f.temperature_c},
+                        {"rotation_hours", f.rotation_hours}, {"axial_tilt_deg", f.axial_tilt_deg},
+                        {"ecc_effect_c", f.ecc_effect_c}, {"day_increase_c", f.day_increase_c},
+                        {"night_decrease_c", f.night_decrease_c}})
+    j[key] = v;
+  maybe("equator_increase_c", f.equator_increase_c);
+  maybe("polar_decrease_c", f.polar_decrease_c);
+  if (f.kind == "planet") j["unusual"] = f.unusual;
+}
+
+}  // namespace
+
 std::string answer_bodies_json(const std::vector<answer_body>& bodies) {
   cli_json j = cli_json::array();
-  for (const answer_body& b : bodies)
-    j.push_back({{"index", b.index}, {"name", b.name}, {"generated", b.generated},
-                 {"pages", {b.pages[0], b.pages[1]}}});
+  for (const answer_body& b : bodies) {
+    cli_json one;
+    one["index"] = b.index;
+    one["name"] = b.name;
+    one["generated"] = b.generated;
+    facts_fields(b.facts, one);
+    one["pages"] = {b.pages[0], b.pages[1]};
+    j.push_back(std::move(one));
+  }
   return j.dump() + "\n";
 }

@@ -11,6 +11,7 @@
 
 #include "search/near.h"
 #include "search/route.h"
+#include "view/body_reports.h"
 #include "view/orbit_shape.h"
 
 struct qtrnode;
@@ -48,16 +49,20 @@ answer_motion answer_objects_move(sysrec* sys, double t, std::vector<orbit_eleme
 // moves)}], numbers in their shortest form that reads back the same.
 std::string answer_objects_json(const sysrec& sys, const std::vector<orbit_elements>& els);
 
-// The two fact pages of a planet or moon the viewer shows, in UTF-8.
+// The two fact pages of a planet or moon the viewer shows, in UTF-8, and
+// what they say as values.
 struct answer_body {
   int32_t index{};        // its display object
   std::string name;       // display name
   std::string generated;  // the generator's name ("" when it has none)
   std::vector<std::string> pages[2];
+  body_facts facts;
 };
 // Every planet and moon of the system, locked and placed at the start time
 // as the viewer shows them (univ.cursys is the system while the pages are
 // made, and given back after).
 std::vector<answer_body> answer_bodies(univ_rec& univ, sysrec* sys);
-// [{"index", "name", "generated", "pages": [[lines], [lines]]}].
+// [{"index", "name", "generated", "kind", "type", ... the facts as fields
+// (view/body_reports.h; a value the pages leave out is absent), "pages":
+// [[lines], [lines]]}].
 std::string answer_bodies_json(const std::vector<answer_body>& bodies);

@@ -286,3 +286,83 @@ void get_moon_infos(const sysrec* sys, const moon_record* m, const std::string& 
   info_add(info, cover_line(w, f), c);
   info_add(info, "Avg. Temperature: " + int_str(w.temp) + deg + "C", c);
 }
+
+namespace {
+
+// The facts both a planet and a moon have (their pages' shared lines).
+void world_facts(const sysrec& sys, const world_record& w, body_facts& b) {
+  const shared_facts f = facts_of(sys, w);
+  b.type = table_name(type_names, w.typ);
+  b.density = static_cast<double>(w.dens / 10.0L);
+  if (w.diam != 0) b.radius_m = static_cast<double>(int64_t{w.diam} * 1000 / 2.0L);
+  b.gravity_g = w.grav;
+  b.escape_velocity_m_s = static_cast<double>(w.vesc / 100000.0L * 1000.0L);
+  b.atmosphere = table_name(atm_names, w.atmcls);
+  if (w.press < 900) b.pressure_atm = w.press;
+  b.oxygen_atm = f.oxygen;
+  b.composition = table_name(comp_names, w.comp);
+  b.water = std::string(table_name(water_names, w.wkind)) + water_tail(w, false);
+  b.water_pct = w.water;
+  b.ice_pct = w.ice;
+  b.cloud_pct = w.cloud;
+  b.albedo = static_cast<double>(w.albedo / 100.0L);
+  b.boiling_point_c = f.bp;
+  b.temperature_c = w.temp;
+  b.rotation_hours = w.rot;
+  b.eccentricity = static_cast<double>(w.ecc / 1000.0L);
+  b.axial_tilt_deg = w.tilt;
+  b.core = bit_test(w.flags, wf_icy_core) ? "Ice" : "Iron";
+  b.ecc_effect_c = trunc_i32(w.ecc * 0.03L);
+  b.max_increase_c = static_cast<double>(w.tilt * 0.6L);
+  b.max_decrease_c = static_cast<double>(w.tilt / 1.5L);
+  b.day_increase_c = f.swing.day;
+  b.night_decrease_c = f.swing.night;
+  if (!is_giant(w)) {
+    b.equator_increase_c = f.eq;
+    b.polar_decrease_c = f.po;
+  }
+}
+
+void planet_facts(const sysrec& sys, const planet_record& p, body_facts& b) {
+  for (int32_t i = 1; i <= 5; i++) b.minerals.push_back(p.mineral[i]);
+  if (p.typ >= wt_nickel_iron && p.typ <= wt_icy) {  // a belt: its own page
+    b.kind = "belt";
+    b.type = table_name(type_names, p.typ);
+    b.orbit_m = static_cast<double>(std::abs(static_cast<long double>(p.orbit)) / 10.0L * astro_unit);
+    if (p.diam >= 1 && p.diam <= 11) b.belt_width_m = static_cast<double>(belt_width[p.diam] / 2.0L * astro_unit);
+    else fpu_raise();
+    b.inclination = p.incl;
+    return;
+  }
+  b.kind = "planet";
+  world_facts(sys, p, b);
+  b.orbit_m = static_cast<double>(p.orbit / 10.0L * astro_unit);
+  b.mass_earths = p.mass;
+  if (p.comp != ac_methane_ammonia_hydrogen) b.molecular_limit = p.ml;
+  if (is_giant(p)) b.minerals.clear();
+  b.magnetic_field_gauss =
+      mag_field(unusual_test(p.unusual, uc_tidal_lock), p.dens, p.typ, p.rot, p.mass);
+  for (int32_t k = 1; k <= unusual_count; k++)
+    if (unusual_test(p.unusual, k)) b.unusual.push_back(unusual_names[k]);
+}
+
+}  // namespace
+
+bool get_body_facts(const cbtyp* obj, body_facts* out) {
+  if (!obj || !obj->sys) return false;
+  body_facts b;
+  bool ok = false;
+  if (obj->obj.kind == ok_planet && obj->pln) {
+    ok = fpu_guard([&] { planet_facts(*obj->sys, *obj->pln, b); });
+  } else if (obj->obj.kind == ok_moon && obj->moon) {
+    const moon_record& m = *obj->moon;
+    ok = fpu_guard([&] {
+      b.kind = "moon";
+      world_facts(*obj->sys, m, b);
+      b.orbit_m = static_cast<double>(m.orbk * 1000000.0L);
+      for (int32_t i = 1; i <= 5; i++) b.minerals.push_back(m.mineral[i]);
+    });
+  }
+  if (ok) *out = std::move(b);
+  return ok;
+}
