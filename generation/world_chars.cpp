@@ -78,15 +78,11 @@ void world_mass(world_record& w) {
     w.vesc = 0.0f;
 }
 
-float mol_limit(int32_t a, int32_t b, float v) {
-  if (v == 0 || b == 0) return 121.0f;
-  const long double vv = v;
-  return f32(sqrtl(static_cast<long double>(a) / b) * 7.94e12L / (vv * vv));
-}
+namespace {
 
-void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
-  float m = 121.0f;
-  if (w.grav > 0) m = mol_limit(zmid, w.orbit, w.vesc);
+// ml from the molecular limit m; the pressure of a massive world, none
+// where nothing is kept.
+void atmos_limit(world_record& w, float m) {
   if (m > 121) m = 121.0f;
   if (m == 0) m = 1.0f;
   w.ml = static_cast<uint8_t>(static_cast<int32_t>(m));
@@ -95,6 +91,44 @@ void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
     w.press = 0.0f;
     w.atmret = 0.0f;
   }
+}
+
+// atmcls by press.
+void pressure_class(world_record& w) {
+  if (w.press < 0.001f) {
+    w.atmcls = 6;
+    w.ml = 121;
+  } else if (w.press < 0.2f) {
+    w.atmcls = 5;
+  } else if (w.press < 0.65f) {
+    w.atmcls = 4;
+  } else if (w.press < 1.5f) {
+    w.atmcls = 3;
+  } else if (w.press < 5) {
+    w.atmcls = 2;
+  } else {
+    w.atmcls = 1;
+  }
+}
+
+// A 32-bit real from its value in doubles when that settles (f32_settled),
+// else from the extended form ext().
+template <class F>
+[[gnu::always_inline]] inline float settle(double approx, F ext) {
+  float r;
+  return f32_settled(approx, r) ? r : ext();
+}
+
+}  // namespace
+
+float mol_limit_extended(int32_t a, int32_t b, float v) {
+  if (v == 0 || b == 0) return 121.0f;
+  const long double vv = v;
+  return f32(sqrtl(static_cast<long double>(a) / b) * 7.94e12L / (vv * vv));
+}
+
+void world_atmos_extended(world_record& w, int32_t zin, int32_t zmid) {
+  atmos_limit(w, w.grav > 0 ? mol_limit_extended(zmid, w.orbit, w.vesc) : 121.0f);
   if (w.mass < 10 && w.ml <= 120) {
     long double k;
     if (w.orbit <= 4 * zmid)
@@ -114,20 +148,53 @@ void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
     if (w.orbit < zin && w.ml < 49) w.press = f32(w.press * 1.35L);
     if (bit_test(w.flags, icy_bit) && w.ml <= 28) w.press = f32(w.press * 10.0L);
   }
-  if (w.press < 0.001f) {
-    w.atmcls = 6;
-    w.ml = 121;
-  } else if (w.press < 0.2f) {
-    w.atmcls = 5;
-  } else if (w.press < 0.65f) {
-    w.atmcls = 4;
-  } else if (w.press < 1.5f) {
-    w.atmcls = 3;
-  } else if (w.press < 5) {
-    w.atmcls = 2;
-  } else {
-    w.atmcls = 1;
+  pressure_class(w);
+}
+
+// The doubles below are each within 2^-50 of the extended values (a few
+// roundings of 2^-53; the products of two 32-bit reals, and of one with a
+// small whole number, are exact in both), so where they settle both round to
+// the same 32-bit real. A non-number or a division by zero raises the same
+// flags in both forms.
+float mol_limit(int32_t a, int32_t b, float v) {
+  if (v == 0 || b == 0) return 121.0f;
+  const double vv = static_cast<double>(v) * v;
+  return settle(std::sqrt(static_cast<double>(a) / b) * 7.94e12 / vv, [&] { return mol_limit_extended(a, b, v); });
+}
+
+void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
+  atmos_limit(w, w.grav > 0 ? mol_limit(zmid, w.orbit, w.vesc) : 121.0f);
+  if (w.mass < 10 && w.ml <= 120) {
+    double k;
+    if (w.orbit <= 4 * zmid)
+      k = 100;
+    else if (w.orbit <= 15 * zmid)
+      k = 75;
+    else
+      k = 0.25;
+    const float t = settle(std::sqrt(static_cast<double>(zmid) / w.orbit) * 1273,
+                           [&] { return f32(sqrtl(static_cast<long double>(zmid) / w.orbit) * 1273); });
+    const float v = settle(std::sqrt(static_cast<double>(24943.23L) * t / 28) * 100,
+                           [&] { return f32(sqrtl(24943.23L * t / 28) * 100); });
+    const float ratio = settle(static_cast<double>(w.vesc) / v,
+                               [&] { return f32(static_cast<long double>(w.vesc) / v); });
+    w.atmret = ratio > 5 ? static_cast<float>(k * w.mass) : 0.0f;  // an exact product
+    if (w.orbit >= zin) {
+      const float a = w.atmret;
+      w.atmret = settle(a / 100.0, [&] { return f32(a / 100.0L); });
+    }
+    const double r = w.diam / 12750.0;
+    w.press = settle(r * r * (static_cast<double>(w.atmret) * w.grav), [&] {
+      const long double re = w.diam / 12750.0L;
+      return f32(re * re * (static_cast<long double>(w.atmret) * w.grav));
+    });
+    if (w.orbit < zin && w.ml < 49) {
+      const float p = w.press;
+      w.press = settle(p * 1.35, [&] { return f32(p * 1.35L); });
+    }
+    if (bit_test(w.flags, icy_bit) && w.ml <= 28) w.press = static_cast<float>(w.press * 10.0);  // exact
   }
+  pressure_class(w);
 }
 
 void world_type(world_record& w, int32_t zin, int32_t zout, int32_t zmid) {

@@ -26,6 +26,9 @@ void world_mass_extended(world_record& w);
 float mol_limit(int32_t a, int32_t b, float v);
 // ml, atmret, press, atmcls.
 void world_atmos(world_record& w, int32_t zin, int32_t zmid);
+// The two through their extended-precision formulas alone.
+float mol_limit_extended(int32_t a, int32_t b, float v);
+void world_atmos_extended(world_record& w, int32_t zin, int32_t zmid);
 // typ from atmcls, the icy bit, orbit, diam and mass.
 void world_type(world_record& w, int32_t zin, int32_t zout, int32_t zmid);
 // Atmosphere composition 1 .. 21.

@@ -101,6 +101,31 @@ TEST(WorldChars, MassEqualsItsExtendedPrecisionForm) {
   }
 }
 
+TEST(WorldChars, AtmosphereEqualsItsExtendedPrecisionForm) {
+  // Worlds of every size and density the generators make, at every orbit
+  // round stars of every zone; half of them icy.
+  uint32_t x = 362436069u;
+  for (int32_t i = 0; i < 1000000; ++i) {
+    world_record fast;
+    fast.diam = static_cast<int32_t>(xorshift(x) % (i % 4 ? 30000 : 310000));
+    fast.dens = static_cast<uint8_t>(1 + xorshift(x) % 13);
+    world_mass(fast);
+    fast.orbit = static_cast<int32_t>(1 + xorshift(x) % (i % 2 ? 100 : 5000));
+    if (xorshift(x) % 2) bit_set(fast.flags, wf_icy_core);
+    const int32_t zmid = static_cast<int32_t>(1 + xorshift(x) % 300);
+    const int32_t zin = zmid * 82 / 100;
+    world_record ext = fast;
+    world_atmos(fast, zin, zmid);
+    world_atmos_extended(ext, zin, zmid);
+    const float a[2] = {fast.press, fast.atmret}, b[2] = {ext.press, ext.atmret};
+    ASSERT_TRUE(std::memcmp(a, b, sizeof a) == 0 && fast.ml == ext.ml && fast.atmcls == ext.atmcls)
+        << "diam " << fast.diam << " dens " << int32_t(fast.dens) << " orbit " << fast.orbit << " zmid " << zmid
+        << ": press " << a[0] << " atmret " << a[1] << ", extended " << b[0] << " " << b[1];
+  }
+  for (int32_t v = 1; v < 3000000; v += 7)  // molecular limits over the escape speeds
+    ASSERT_EQ(mol_limit(10, 10 + v % 97, v * 1.37f), mol_limit_extended(10, 10 + v % 97, v * 1.37f)) << v;
+}
+
 TEST(WorldChars, EarthLikeMass) {
   world_record w;
   w.diam = 12756;
