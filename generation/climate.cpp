@@ -366,9 +366,15 @@ uint8_t world_albedo(const world_record& w, uint8_t c, uint8_t cl, float press, 
 
 float rotation_orbit_factor(int32_t orbit, float M) {
   // Through a double power where that rounds alike (see spow).
+  // The double power of each orbit below 2048 comes from a table filled by
+  // the same call, so it holds the same bits.
   if (orbit > 0 && M > 0x1p-60f && M < 0x1p60f) {
+    auto power = [](int32_t o) { return std::pow(10.0 / o, 0.27); };
+    static const std::array<double, 2048> table = fill_table<double, 2048>(0, [&](int32_t o) {
+      return o > 0 ? power(o) : 0.0;
+    });
     float r;
-    if (f32_settled(std::pow(10.0 / orbit, 0.27) / M, r)) return r;
+    if (f32_settled((orbit < 2048 ? table[orbit] : power(orbit)) / M, r)) return r;
   }
   return f32(expl(0.27L * logl(10.0L / orbit)) / M);
 }
