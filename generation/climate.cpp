@@ -310,7 +310,7 @@ int32_t ice_cover(int32_t c, int32_t temp) {
   return mround(x);
 }
 
-int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
+int32_t cloud_cover_extended(int32_t temp, int32_t c, uint8_t typ, float mlim) {
   const bool cold = typ == 1 || typ == 5;
   const int32_t limit = cold ? 51 : 18;
   const int32_t offset = cold ? -150 : 15;
@@ -320,6 +320,25 @@ int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
   const float y = f32(cloud_exp(temp - offset) * (c / 100.0L * 0.7L));
   if (y >= 1) return 100;
   return mround_ext(y * 100.0L);
+}
+
+int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim) {
+  const bool cold = typ == 1 || typ == 5;
+  const int32_t limit = cold ? 51 : 18;
+  const int32_t offset = cold ? -150 : 15;
+  if (mlim > limit) return 0;
+  const int32_t d = temp - offset;
+  if (d < table_cold || d > table_hot) return cloud_cover_extended(temp, c, typ, mlim);
+  if (d >= 574) return 100;  // d * 0.0698 is 40.07 there, 39.995 at 573
+  // The exponential from a table of its doubles, the cover's share as one
+  // product: within 2^-50 of the extended product, so where that settles it
+  // rounds to the same 32-bit real. y * 100 is exact in both.
+  static const std::array<double, table_temps> exp_d = fill_table<double, table_temps>(
+      table_cold, [](int32_t v) { return static_cast<double>(cloud_exp(v)); });
+  float y;
+  if (!f32_settled(exp_d[d - table_cold] * (c * 0.007), y)) y = f32(cloud_exp(d) * (c / 100.0L * 0.7L));
+  if (y >= 1) return 100;
+  return mround(static_cast<double>(y) * 100);
 }
 
 namespace {

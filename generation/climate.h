@@ -36,6 +36,8 @@ int32_t water_potential(int32_t diam, int32_t temp, float f);
 int32_t ice_cover(int32_t c, int32_t temp);
 // Cloud cover percent.
 int32_t cloud_cover(int32_t temp, int32_t c, uint8_t typ, float mlim);
+// The same through the extended-precision formula alone.
+int32_t cloud_cover_extended(int32_t temp, int32_t c, uint8_t typ, float mlim);
 // mround(n / 100) for a whole n, the rounding of the albedo shares.
 int32_t hundredths_round(int32_t n);
 // Albedo percent, summed in 8-bit arithmetic.

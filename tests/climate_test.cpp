@@ -257,6 +257,15 @@ TEST(Climate, TemperatureEqualsItsExtendedPrecisionForm) {
   EXPECT_GT(checked, 4000000);
 }
 
+TEST(Climate, CloudCoverEqualsItsExtendedPrecisionForm) {
+  // Every temperature of the tables and beyond, every cover, both kinds.
+  for (uint8_t typ : {1, 10})
+    for (int32_t temp = -1300; temp <= 1300; ++temp)
+      for (int32_t c = 0; c <= 100; ++c)
+        ASSERT_EQ(cloud_cover(temp, c, typ, 1.0f), cloud_cover_extended(temp, c, typ, 1.0f))
+            << temp << " " << c << " " << int32_t(typ);
+}
+
 TEST(Climate, TerranRefinement) {
   // A Standard Terran world whose water cover and temperature are fixed by
   // its dice and star: steer the outcome with the luminosity.
