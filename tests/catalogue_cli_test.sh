@@ -22,6 +22,8 @@ for d in -1 13 1.5 x ""; do expect_status 2 catalogue $node --depth "$d" --out "
 for f in xml SQLITE ""; do expect_status 2 catalogue $node --format "$f" --out "$tmp/a.db"; done
 for j in 0 -2 257 two ""; do expect_status 2 catalogue $node --jobs "$j" --out "$tmp/a.db"; done
 expect_status 2 catalogue $node                      # neither --out nor --digest
+for f in jsonl csv; do expect_status 2 catalogue $node --format $f --with-dice --out "$tmp/a.$f"; done
+expect_status 2 catalogue $node --digest --with-dice
 for n in 2Abcqc3BOx42 "#5*2Abc" "" "B0 " ZZZZZZZZZZZZZZZZZZ; do
   expect_status 1 catalogue "$n" --out "$tmp/a.db"
 done
