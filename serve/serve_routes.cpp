@@ -78,9 +78,11 @@ void respond(const request& req, httplib::Response& res, const serve_cached& c) 
   }
 }
 
+// An answer made for this request alone (refused, or a catalogue page).
 void respond(const request& req, httplib::Response& res, const serve_answer& a) {
   serve_cached c;
   c.answer = a;
+  if (a.immutable) c.etag = serve_etag(a.body);
   respond(req, res, c);
 }
 

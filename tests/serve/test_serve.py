@@ -104,6 +104,9 @@ def test_a_catalogue_comes_in_pages_with_a_next_link(server, tmp_path):
     cli("catalogue", "2Abcqc3BO", "--depth", "1", "--format", "csv", "--out", str(tmp_path / "csv"), "--quiet")
     want = (tmp_path / "csv" / "systems.csv").read_text().splitlines()
     assert csv_lines == [want[0]] + want[3:6]
+    status, headers, _ = server.get("/api/v1/catalogue/2Abcqc3BO?depth=1&limit=7")
+    assert status == 200 and headers["ETag"].startswith('"kesh-')
+    assert server.get("/api/v1/catalogue/2Abcqc3BO?depth=1&limit=7", {"If-None-Match": headers["ETag"]})[0] == 304
     assert server.get("/api/v1/catalogue/2Abcqc3BO?limit=10001")[0] == 400
 
 
