@@ -76,9 +76,12 @@ float class_factor(uint8_t cls, uint8_t typ) {
 // a world: light * 263 (extended, as the formula forms it first), that in
 // doubles, and g.
 struct lit_world {
-  long double light263;
+  long double light263;  // unless `by_orbit`
   double light263_d;
-  bool fast;  // light263 is finite and far below the doubles' range
+  bool fast;      // light263_d is finite and far below the doubles' range
+  bool by_orbit;  // light263 is world_light(orbit, lumin) * 263, worked out when needed
+  int32_t orbit;
+  float lumin;
   float g;
 };
 
@@ -91,9 +94,26 @@ lit_world lit_of(long double light, uint8_t cls, uint8_t typ) {
   return l;
 }
 
+// The same from the orbit and the star's light. For a positive orbit and a
+// finite light the light is formed in doubles alone, within 4 * 2^-53 of
+// the extended product (three roundings and two square roots that halve
+// the error before them), which the margin of temp_of covers; the extended
+// light is formed only if a temperature needs it.
+lit_world lit_of_orbit(int32_t orbit, float lumin, uint8_t cls, uint8_t typ) {
+  if (!(orbit > 0 && lumin >= 0 && lumin <= 0x1p127f)) return lit_of(world_light(orbit, lumin), cls, typ);
+  lit_world l{};
+  l.light263_d = std::sqrt(std::sqrt(static_cast<double>(lumin)) / (orbit * 0.1)) * 263;
+  l.fast = l.by_orbit = true;
+  l.orbit = orbit;
+  l.lumin = lumin;
+  l.g = class_factor(cls, typ);
+  return l;
+}
+
 // The temperature of albedo alb: trunc of the 32-bit rounding of the
 // formula. In doubles the result lies within (|p| + 273) * 2^-50 of the
-// extended one (p the product); when both ends of four times that margin
+// extended one (p the product, from a light within 4 * 2^-53); when both
+// ends of four times that margin
 // give the same whole degree, so does the extended value (rounding and
 // truncation keep order). Otherwise, near a whole degree, the extended form.
 int32_t temp_of(const lit_world& l, int32_t alb) {
@@ -107,7 +127,8 @@ int32_t temp_of(const lit_world& l, int32_t alb) {
       if (lo == static_cast<int32_t>(static_cast<float>(d + e))) return lo;
     }
   }
-  return static_cast<int32_t>(f32(l.light263 * f * l.g - 273));
+  const long double light263 = l.by_orbit ? world_light(l.orbit, l.lumin) * 263 : l.light263;
+  return static_cast<int32_t>(f32(light263 * f * l.g - 273));
 }
 
 }  // namespace
@@ -210,7 +231,7 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   const uint8_t k = water_form(w, zin, zout);
   w.wkind = k;
   int32_t h = start_albedo(w.typ);
-  const lit_world light = lit_of(world_light(w.orbit, lumin), w.atmcls, w.typ);  // once per world
+  const lit_world light = lit_of_orbit(w.orbit, lumin, w.atmcls, w.typ);  // once per world
   w.temp = temp_of(light, h);
 
   const bool skipped = w.typ == 3 || w.typ == 20 || w.typ == 19 || w.grav <= 0;
@@ -257,7 +278,7 @@ int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb)
 }
 
 int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float lumin) {
-  return world_temp_lit(world_light(orbit, lumin), cls, typ, alb);
+  return temp_of(lit_of_orbit(orbit, lumin, cls, typ), alb);
 }
 
 int32_t water_potential(int32_t diam, int32_t temp, float f) {

@@ -241,8 +241,13 @@ TEST(Climate, TemperatureEqualsItsExtendedPrecisionForm) {
     const float lumin = std::ldexp(1.0f + (xorshift(x) >> 9) * 0x1p-23f, static_cast<int>(xorshift(x) % 40) - 20);
     const long double light = world_light(orbit, lumin);
     for (uint8_t cls = 0; cls <= 7; ++cls)
-      for (int32_t alb = 0; alb < 256; ++alb)
-        if (!same(light, cls, orbit % 2 ? 4 : 10, alb)) return;
+      for (int32_t alb = 0; alb < 256; ++alb) {
+        const uint8_t typ = orbit % 2 ? 4 : 10;
+        if (!same(light, cls, typ, alb)) return;
+        // From the orbit, with the light in doubles.
+        ASSERT_EQ(world_temp(orbit, cls, typ, alb, lumin), world_temp_lit_extended(light, cls, typ, alb))
+            << "orbit " << orbit << " lumin " << lumin << " alb " << alb;
+      }
   }
   // Lights that put the temperature within a few units in the last place
   // of a whole degree, from both sides, where the extended form decides.
