@@ -11,6 +11,8 @@ namespace {
 
 using namespace dice_plan;
 
+static_assert(dice_rows == world_dice_count, "one row of the dice table a slot");
+
 // One run's draws as parallel arrays (the jump-ahead constants of draw j + 1,
 // its faces - 1, what it adds), so the value loop is straight-line integer
 // arithmetic that the compiler vectorises.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/maths.h"
-#include "generation/dice.h"
+#include "universe/records.h"
 
 namespace dice_plan {
 
@@ -21,7 +21,7 @@ struct dice_row {
 inline constexpr uint8_t nested = 255;  // roll(6, roll(4, 1)): the inner roll first
 inline constexpr uint8_t plain = 0;     // a plain rnd_int draw
 
-inline constexpr dice_row dice_table[world_dice_count] = {
+inline constexpr dice_row dice_table[] = {
     {1, 6, 2},    {2, 6, 2},    {3, 5, 1},     {4, 4, 1},     {5, 6, 2},
     {6, 1000, 1}, {7, 10, 1},   {8, 6, 1},     {9, 19, 1},    {10, 1000, 1},
     {48, 999, 1}, {49, 6, 1},   {50, 10, 1},   {93, 48, plain},
@@ -44,6 +44,7 @@ inline constexpr dice_row dice_table[world_dice_count] = {
     {91, 30, 1},  {92, 10, 1},
     {94, 360, plain}, {95, 360, plain},
 };
+inline constexpr int32_t dice_rows = static_cast<int32_t>(sizeof dice_table / sizeof dice_table[0]);
 
 // Every draw of one roll as a (slot, faces) pair in draw order, split at the
 // nested roll: `before` ends with its inner roll(4, 1) (slot 0), `after`
@@ -59,7 +60,7 @@ constexpr int32_t draws_of(const dice_row& r) {
 }
 
 constexpr int32_t nested_row() {
-  for (int32_t i = 0; i < world_dice_count; ++i)
+  for (int32_t i = 0; i < dice_rows; ++i)
     if (dice_table[i].count == nested) return i;
   return -1;
 }
@@ -71,7 +72,7 @@ constexpr int32_t count_draws(int32_t from, int32_t to) {
 }
 
 inline constexpr int32_t draws_before = count_draws(0, nested_row()) + 1;
-inline constexpr int32_t draws_after = count_draws(nested_row() + 1, world_dice_count);
+inline constexpr int32_t draws_after = count_draws(nested_row() + 1, dice_rows);
 inline constexpr int32_t nested_inner_faces = 4;
 
 template <int32_t N>
@@ -97,7 +98,7 @@ constexpr draw_list<N> make_draws(int32_t from, int32_t to, bool inner) {
 
 inline constexpr draw_list<draws_before> before = make_draws<draws_before>(0, nested_row(), true);
 inline constexpr draw_list<draws_after> after =
-    make_draws<draws_after>(nested_row() + 1, world_dice_count, false);
+    make_draws<draws_after>(nested_row() + 1, dice_rows, false);
 
 // Jump-ahead: the state j draws after s is mul[j] * s + add[j] (mod 2^32),
 // so every draw of a run can be made from the run's first state alone.
