@@ -1,5 +1,5 @@
-// serve/serve.cpp - the server's run: listening, the access log, the
-// failures httplib answers itself as JSON, and the end on SIGINT or SIGTERM.
+// serve/serve.cpp - the server's run: its front and pools, the access log,
+// the failures httplib answers itself as JSON, and the end on SIGINT or SIGTERM.
 #include "serve/serve.h"
 
 #include <httplib.h>
@@ -19,6 +19,7 @@
 
 #include "base/log.h"
 #include "serve/serve_answer.h"
+#include "serve/serve_front.h"
 #include "serve/serve_log.h"
 #include "serve/serve_ops.h"
 #include "serve/serve_routes.h"
@@ -61,22 +62,11 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   // freed memory of its own.
   mallopt(M_ARENA_MAX, 2 + workers);
 
-  httplib::Server http;
-  // Each connection is read on a thread of this pool, which runs the
-  // request's work itself on a borrowed worker universe.
-  const int32_t connections = std::max(16, 8 * workers);
-  http.new_task_queue = [connections] { return new httplib::ThreadPool(static_cast<size_t>(connections)); };
-  // SO_REUSEADDR alone: a restart binds at once, but a port another server
-  // listens on is refused (httplib's default, SO_REUSEPORT, would share it).
-  http.set_socket_options([](socket_t sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http.set_tcp_nodelay(true);  // headers and body go out in two writes: no waiting on the ACK
-  http.set_keep_alive_max_count(1000);
-  http.set_keep_alive_timeout(2);
-  http.set_read_timeout(10);
-  http.set_write_timeout(30);
+  // The front reads every connection on one thread and hands whole
+  // request heads to the pools' threads (serve_front.h); httplib routes and
+  // answers each on the thread that takes it, on a borrowed worker universe.
+  front_http http;
+  serve_front front;
   http.set_payload_max_length(4096);
   serve_ops_routes(http, s);
   serve_routes(http, s);
@@ -123,13 +113,13 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   });
   http.set_logger([&s](const httplib::Request& req, const httplib::Response& res) { serve_log_request(s, req, res); });
 
-  const int port = opt.port == 0 ? http.bind_to_any_port(opt.host) : (http.bind_to_port(opt.host, opt.port) ? opt.port : -1);
-  if (port <= 0) {
+  if (!front_listen(front, opt.host, opt.port)) {
     err << "kesh-cli: cannot listen on " << opt.host << ":" << opt.port << "\n";
     if (s.log != stdout) std::fclose(s.log);
     pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
     return 1;
   }
+  const int32_t port = front.port;
   pool_start(s.pool, workers, s.cap_bytes * 3 / 5);
   // From here on a fault inside one request ends that request, not the server.
   const log_fault_hook_fn old_hook = log_fault_hook;
@@ -140,7 +130,6 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
 
   // The low-zoom tiles, drawn in the background as long work and kept.
   std::atomic<bool> ended{false};
-  std::atomic<bool> stopping{false};
   std::thread base_tiles([&] {
     serve_base_tiles(s, serve_base_zoom, ended);
     s.base_done.store(true);
@@ -149,29 +138,15 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     const timespec wait{0, 200 * 1000 * 1000};
     while (!ended.load()) {
       if (sigtimedwait(&stop_signals, nullptr, &wait) > 0) {
-        // httplib's stop does nothing before the server runs: a signal
-        // during start-up is repeated until the listening has ended.
-        stopping.store(true);
-        while (!ended.load()) {
-          http.stop();
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        front_stop(front);
         return;
       }
     }
   });
-  // The listener ends on an accept() error httplib does not wait out
-  // (descriptors of the whole system, kernel memory): listen again on the
-  // same port, as long as no signal asked for the end.
-  bool listened = http.listen_after_bind();
-  while (!listened && !stopping.load()) {
-    {
-      std::lock_guard<std::mutex> lock(s.log_m);
-      std::fprintf(stderr, "kesh-cli: the listener failed (%s); listening again\n", std::strerror(errno));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    if (http.bind_to_port(opt.host, port)) listened = http.listen_after_bind();
-  }
+  // Short requests have threads enough to be answered from the cache while
+  // every worker is busy; long work has as many threads as it may queue
+  // for the workers (the pool runs all but one of them on long jobs).
+  front_run(front, http, s, 2 * workers + 2, std::max(2, 2 * workers));
   ended.store(true);
   stopper.join();
   base_tiles.join();
@@ -179,5 +154,5 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   log_fault_hook = old_hook;
   if (s.log != stdout) std::fclose(s.log);
   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
-  return listened ? 0 : 1;
+  return 0;
 }

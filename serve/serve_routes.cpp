@@ -655,14 +655,22 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
   opt.galaxy = startup_galaxy;
   opt.jobs = 1;
   opt.bodies = csv;
-  const std::string canonical = sys_code_garbled(node) ? std::string() : cat_node_name(opt, node);
-  if (canonical.empty()) return fail(no_node(node));
-  if (canonical != node) return respond(req, res, moved(req, 1, canonical));
+  // Refused before the node is looked up (that makes a universe).
+  if (pool_resident_bytes(s.pool) > s.cap_bytes) {
+    s.metrics.refused_memory += 1;
+    res.set_header("Retry-After", "1");
+    return fail(serve_error(sf_busy, "the server is over its memory cap",
+                            "retry in a moment; the server gives memory back as it goes"));
+  }
   if (s.catalogues.fetch_add(1) >= s.catalogue_max) {
     s.catalogues.fetch_sub(1);
     res.set_header("Retry-After", "5");
     return fail(serve_error(sf_busy, "every catalogue stream is taken", "retry when one has ended"));
   }
+  const std::string canonical = sys_code_garbled(node) ? std::string() : cat_node_name(opt, node);
+  if (canonical != node) s.catalogues.fetch_sub(1);
+  if (canonical.empty()) return fail(no_node(node));
+  if (canonical != node) return respond(req, res, moved(req, 1, canonical));
   if (offset > 0 || limit > 0) {  // a page: made whole, its next page in Link
     serve_answer page;
     try {
@@ -676,8 +684,7 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
   }
   res.set_header("Cache-Control", "public, max-age=31536000, immutable");
   res.set_header("X-Kesh-Limit", "depth <= 2");
-  res.set_chunked_content_provider(csv ? "text/csv" : "application/x-ndjson",
-      [node, depth, opt, csv](size_t, httplib::DataSink& sink) {
+  auto provide = [node, depth, opt, csv](size_t, httplib::DataSink& sink) {
         struct stream {
           httplib::DataSink* sink;
           bool csv;
@@ -708,8 +715,12 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
         }
         sink.done();
         return true;
-      },
-      [&s](bool) { s.catalogues.fetch_sub(1); });
+      };
+  // HTTP/1.0 has no chunks: the stream ends where the connection does.
+  const char* type = csv ? "text/csv" : "application/x-ndjson";
+  auto release = [&s](bool) { s.catalogues.fetch_sub(1); };
+  if (req.version == "HTTP/1.0") res.set_content_provider(type, provide, release);
+  else res.set_chunked_content_provider(type, provide, release);
 }
 
 // The explorer's files, compiled in and compressed at start. They change

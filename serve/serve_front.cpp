@@ -1,0 +1,444 @@
+// serve/serve_front.cpp - connections read by one epoll thread, requests
+// answered by two pools of threads.
+#include "serve/serve_front.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "serve/serve_answer.h"
+#include "serve/serve_cache.h"
+#include "serve/serve_head.h"
+#include "serve/serve_log.h"
+#include "serve/serve_state.h"
+
+namespace {
+
+// httplib reads the head from here (already read by the front) and writes
+// the answer to the connection, waiting for a slow reader at most
+// front_write_seconds each time.
+struct front_stream final : httplib::Stream {
+  const std::string* head = nullptr;
+  size_t at = 0;
+  int fd = -1;
+
+  bool is_readable() const override { return at < head->size(); }
+  bool is_writable() const override {
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, front_write_seconds * 1000) > 0 && (p.revents & POLLOUT);
+  }
+  ssize_t read(char* ptr, size_t size) override {
+    const size_t n = std::min(size, head->size() - at);
+    std::memcpy(ptr, head->data() + at, n);
+    at += n;
+    return static_cast<ssize_t>(n);
+  }
+  ssize_t write(const char* ptr, size_t size) override {
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = send(fd, ptr + done, size - done, MSG_NOSIGNAL);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (!is_writable()) return -1;
+      } else {
+        return -1;
+      }
+    }
+    return static_cast<ssize_t>(done);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(true, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
+  socket_t socket() const override { return fd; }
+
+  void address(bool remote, std::string& ip, int& port) const {
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    const int got = remote ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
+                           : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    char text[INET6_ADDRSTRLEN] = "";
+    port = 0;
+    if (got == 0 && a.ss_family == AF_INET) {
+      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+      inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+      port = ntohs(v4->sin_port);
+    } else if (got == 0 && a.ss_family == AF_INET6) {
+      const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+      inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+      port = ntohs(v6->sin6_port);
+    }
+    ip = text;
+  }
+};
+
+void wake(serve_front& f) {
+  const uint64_t one = 1;
+  if (::write(f.wake_fd, &one, sizeof one) < 0) {
+  }  // the counter is far from full: a failed write still leaves it readable
+}
+
+// A pool's thread: a head at a time, read, routed and answered by httplib.
+void pool_thread(serve_front& f, front_queue& q) {
+  for (;;) {
+    front_job job;
+    {
+      std::unique_lock<std::mutex> lock(q.m);
+      q.cv.wait(lock, [&] { return !q.jobs.empty() || q.ended; });
+      if (q.jobs.empty()) return;
+      job = std::move(q.jobs.front());
+      q.jobs.pop_front();
+    }
+    front_stream st;
+    st.head = &job.head;
+    st.fd = job.conn->fd;
+    const bool close = job.close || f.stopping.load();
+    bool closed = false;
+    const bool written = f.http->process_request(st, close, closed, nullptr);
+    job.conn->keep = written && !closed && !close;
+    {
+      std::lock_guard<std::mutex> lock(f.back_m);
+      f.back.push_back(job.conn);
+    }
+    wake(f);
+  }
+}
+
+const char* reason_of(int32_t status) {
+  switch (status) {
+    case 400: return "Bad Request";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 416: return "Range Not Satisfiable";
+    case 431: return "Request Header Fields Too Large";
+    default: return "Service Unavailable";
+  }
+}
+
+// The answer of a request the front refuses, written at once (a client that
+// does not read it loses it: the front never waits on a refusal) and in the
+// access log when a request line was read.
+void refuse(serve_front& f, front_conn& c, const head_read& h) {
+  const serve_answer a = serve_error(static_cast<serve_fail>(h.status), h.error, h.hint);
+  std::string out = "HTTP/1.1 " + std::to_string(h.status) + " " + reason_of(h.status) +
+                    "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: close\r\n";
+  if (h.allow) out += "Allow: GET, HEAD\r\n";
+  if (h.status == 503) out += "Retry-After: 1\r\n";
+  out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n\r\n";
+  if (!h.head_only) out += a.body;
+  if (send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+  }  // a client that cannot take it is closed all the same
+  if (!h.target.empty()) {
+    httplib::Request req;
+    httplib::Response res;
+    req.method = h.head_only ? "HEAD" : "GET";
+    const size_t sp = c.buf.find(' ');
+    if (sp != std::string::npos && sp < 16) req.method = c.buf.substr(0, sp);
+    req.target = h.target;
+    req.version = h.http10 ? "HTTP/1.0" : "HTTP/1.1";
+    front_stream st;
+    st.fd = c.fd;
+    st.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+    res.status = h.status;
+    res.body = a.body;
+    serve_log_request(*f.server, req, res);
+  }
+  // The rest of what it sends is read and dropped until it closes (a close
+  // with unread bytes would reset the connection, the answer unread).
+  shutdown(c.fd, SHUT_WR);
+  c.draining = true;
+  c.buf.clear();
+  c.since = front_clock::now();
+}
+
+void close_conn(serve_front& f, front_conn* c) {
+  epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c->fd, nullptr);
+  close(c->fd);
+  f.conns.erase(c->fd);
+}
+
+void watch(serve_front& f, front_conn& c) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP;
+  ev.data.fd = c.fd;
+  epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, c.fd, &ev);
+}
+
+// What the connection holds: a whole head goes to a pool, a refused one is
+// answered; true when the connection stays with the front (watched).
+bool take_head(serve_front& f, front_conn& c) {
+  size_t lead = 0;  // blank lines before a request line are ignored
+  while (lead < c.buf.size() && (c.buf[lead] == '\r' || c.buf[lead] == '\n')) ++lead;
+  c.buf.erase(0, lead);
+  if (c.buf.empty()) return true;
+  if (!c.started) {
+    c.started = true;
+    c.since = front_clock::now();
+  }
+  head_read h = head_parse(c.buf);
+  if (h.end == he_partial) return true;
+  if (h.end == he_refused) {
+    refuse(f, c, h);
+    return true;
+  }
+  const bool cached = h.long_work && cache_get(f.server->cache, h.target) != nullptr;
+  front_queue& q = h.long_work && !cached ? f.slow : f.quick;
+  front_job job;
+  job.conn = &c;
+  job.close = h.http10 || c.ended;
+  job.head = c.buf.substr(0, h.length);
+  if (h.drop_len) job.head.erase(h.drop_at, h.drop_len);
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (q.jobs.size() < q.max) {
+      c.buf.erase(0, h.length);
+      c.busy = true;
+      epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c.fd, nullptr);
+      q.jobs.push_back(std::move(job));
+      q.cv.notify_one();
+      return false;
+    }
+  }
+  h.end = he_refused;
+  h.status = 503;
+  h.error = "every place in the queue for this kind of request is taken";
+  h.hint = "retry in a moment";
+  refuse(f, c, h);
+  return true;
+}
+
+// Reads what the connection has; false when it is closed.
+bool read_conn(front_conn& c) {
+  char chunk[16384];
+  for (;;) {
+    const ssize_t n = recv(c.fd, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      if (!c.draining) c.buf.append(chunk, static_cast<size_t>(n));
+      if (c.buf.size() > head_max_bytes + sizeof chunk) break;  // refused below: over the limit
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    // The end, or a failure: a whole head read before it is still answered.
+    c.ended = true;
+    return !c.draining && head_parse(c.buf).end != he_partial;
+  }
+  return true;
+}
+
+void accept_all(serve_front& f, bool* paused) {
+  for (;;) {
+    const int fd = accept4(f.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      // Out of descriptors or kernel memory: the waiting connections stay
+      // in the backlog until some are closed.
+      epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, f.listen_fd, nullptr);
+      *paused = true;
+      return;
+    }
+    int yes = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    auto c = std::make_unique<front_conn>();
+    c->fd = fd;
+    c->since = front_clock::now();
+    front_conn& conn = *c;
+    f.conns[fd] = std::move(c);
+    if (static_cast<int32_t>(f.conns.size()) > front_max_connections) {
+      head_read h;
+      h.status = 503;
+      h.error = "too many connections";
+      h.hint = "retry in a moment";
+      refuse(f, conn, h);
+    }
+    watch(f, conn);
+  }
+}
+
+// Connections past their time: an idle one is closed, a head not whole in
+// time is answered 408, a refused one still sending is closed.
+void expire(serve_front& f, front_clock::time_point now) {
+  std::vector<front_conn*> late;
+  for (auto& [fd, c] : f.conns) {
+    if (c->busy) continue;
+    const auto waited = now - c->since;
+    if ((c->draining && waited > std::chrono::seconds(1)) || (!c->started && waited > std::chrono::seconds(front_idle_seconds)) ||
+        (c->started && !c->draining && waited > std::chrono::seconds(front_head_seconds)))
+      late.push_back(c.get());
+  }
+  for (front_conn* c : late) {
+    if (c->started && !c->draining) {
+      head_read h;
+      h.status = 408;
+      h.error = "the request head did not come whole in time";
+      h.hint = "send the head within 10 seconds";
+      refuse(f, *c, h);
+      continue;  // closed once its drain ends
+    }
+    close_conn(f, c);
+  }
+}
+
+// Connections the pools answered: kept ones are read again (a pipelined
+// head already read goes out at once), the others closed.
+void take_back(serve_front& f) {
+  uint64_t count = 0;
+  if (::read(f.wake_fd, &count, sizeof count) < 0) {
+  }  // nothing to read: woken for another reason
+  std::vector<front_conn*> back;
+  {
+    std::lock_guard<std::mutex> lock(f.back_m);
+    back.swap(f.back);
+  }
+  for (front_conn* c : back) {
+    c->busy = false;
+    if (!c->keep || f.stopping.load()) {
+      close(c->fd);
+      f.conns.erase(c->fd);
+      continue;
+    }
+    c->started = false;
+    c->since = front_clock::now();
+    if (take_head(f, *c)) watch(f, *c);
+  }
+}
+
+void end_queue(front_queue& q) {
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    q.ended = true;
+  }
+  q.cv.notify_all();
+}
+
+}  // namespace
+
+bool front_listen(serve_front& f, const std::string& host, int32_t port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string service = std::to_string(port);
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) {
+    errno = EADDRNOTAVAIL;
+    return false;
+  }
+  for (addrinfo* a = found; a && f.listen_fd < 0; a = a->ai_next) {
+    const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    // SO_REUSEADDR alone: a restart binds at once, but a port another
+    // server listens on is refused (SO_REUSEPORT would share it).
+    int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (bind(fd, a->ai_addr, a->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0) {
+      f.listen_fd = fd;
+    } else {
+      const int e = errno;
+      close(fd);
+      errno = e;
+    }
+  }
+  freeaddrinfo(found);
+  if (f.listen_fd < 0) return false;
+  f.epoll_fd = epoll_create1(EPOLL_CLOEXEC);
+  f.wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  getsockname(f.listen_fd, reinterpret_cast<sockaddr*>(&a), &len);
+  f.port = a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port)
+                                   : ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+  return true;
+}
+
+void front_stop(serve_front& f) {
+  f.stopping.store(true);
+  wake(f);
+}
+
+void front_run(serve_front& f, front_http& http, serve_server& s, int32_t quick, int32_t slow) {
+  f.http = &http;
+  http.svr_sock_ = f.listen_fd;
+  f.server = &s;
+  f.quick.max = front_short_queue;
+  f.slow.max = front_long_queue;
+  for (int32_t i = 0; i < quick; ++i) f.quick.threads.emplace_back([&f] { pool_thread(f, f.quick); });
+  for (int32_t i = 0; i < slow; ++i) f.slow.threads.emplace_back([&f] { pool_thread(f, f.slow); });
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = f.wake_fd;
+  epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, f.wake_fd, &ev);
+  ev.data.fd = f.listen_fd;
+  epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, f.listen_fd, &ev);
+
+  bool paused = false;
+  auto paused_at = front_clock::now();
+  auto swept = front_clock::now();
+  epoll_event events[64];
+  while (!f.stopping.load()) {
+    const int n = epoll_wait(f.epoll_fd, events, 64, 100);
+    for (int i = 0; i < n; ++i) {
+      const int fd = events[i].data.fd;
+      if (fd == f.wake_fd) {
+        take_back(f);
+      } else if (fd == f.listen_fd) {
+        accept_all(f, &paused);
+        if (paused) paused_at = front_clock::now();
+      } else {
+        auto it = f.conns.find(fd);
+        if (it == f.conns.end() || it->second->busy) continue;
+        front_conn& c = *it->second;
+        if (!read_conn(c)) {
+          if (!c.busy) close_conn(f, &c);
+        } else if (!c.draining && !c.busy) {
+          take_head(f, c);
+        }
+      }
+    }
+    const auto now = front_clock::now();
+    if (paused && now - paused_at > std::chrono::milliseconds(100)) {
+      paused = false;
+      ev.data.fd = f.listen_fd;
+      epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, f.listen_fd, &ev);
+    }
+    if (now - swept > std::chrono::milliseconds(100)) {
+      expire(f, now);
+      swept = now;
+    }
+  }
+
+  // The end: no new connection, none waiting for a head kept; the pools
+  // answer what they hold, then their connections are closed.
+  close(f.listen_fd);
+  f.listen_fd = -1;
+  std::vector<front_conn*> idle;
+  for (auto& [fd, c] : f.conns)
+    if (!c->busy) idle.push_back(c.get());
+  for (front_conn* c : idle) close_conn(f, c);
+  end_queue(f.quick);
+  end_queue(f.slow);
+  for (std::thread& t : f.quick.threads) t.join();
+  for (std::thread& t : f.slow.threads) t.join();
+  take_back(f);
+  for (auto& [fd, c] : f.conns) close(fd);
+  f.conns.clear();
+  close(f.epoll_fd);
+  close(f.wake_fd);
+  f.epoll_fd = f.wake_fd = -1;
+}
