@@ -144,9 +144,11 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     }
   });
   // Short requests have threads enough to be answered from the cache while
-  // every worker is busy; long work has as many threads as it may queue
-  // for the workers (the pool runs all but one of them on long jobs).
-  front_run(front, http, s, 2 * workers + 2, std::max(2, 2 * workers));
+  // every worker is busy. Long work has a thread for each long job the
+  // workers run at once (all workers but one) and each catalogue stream:
+  // the rest waits in the front's queue, where a request whose client has
+  // gone costs nothing.
+  front_run(front, http, s, 2 * workers + 2, std::max(1, workers - 1) + s.catalogue_max);
   ended.store(true);
   stopper.join();
   base_tiles.join();

@@ -9,6 +9,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -107,7 +108,11 @@ void pool_thread(serve_front& f, front_queue& q) {
     st.fd = job.conn->fd;
     const bool close = job.close || f.stopping.load();
     bool closed = false;
-    const bool written = f.http->process_request(st, close, closed, nullptr);
+    // A client that closed its connection while the request waited has
+    // given up on it: nothing is made for nobody.
+    pollfd p{job.conn->fd, POLLRDHUP, 0};
+    const bool gone = !job.conn->ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    const bool written = !gone && f.http->process_request(st, close, closed, nullptr);
     job.conn->keep = written && !closed && !close;
     {
       std::lock_guard<std::mutex> lock(f.back_m);
@@ -379,7 +384,15 @@ void front_run(serve_front& f, front_http& http, serve_server& s, int32_t quick,
   f.quick.max = front_short_queue;
   f.slow.max = front_long_queue;
   for (int32_t i = 0; i < quick; ++i) f.quick.threads.emplace_back([&f] { pool_thread(f, f.quick); });
-  for (int32_t i = 0; i < slow; ++i) f.slow.threads.emplace_back([&f] { pool_thread(f, f.slow); });
+  for (int32_t i = 0; i < slow; ++i)
+    f.slow.threads.emplace_back([&f] {
+      // Long work yields the cores to short requests: a cached answer
+      // waits for no route on a busy machine.
+      errno = 0;
+      const int nice_now = getpriority(PRIO_PROCESS, 0);
+      if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(19, nice_now + 5));
+      pool_thread(f, f.slow);
+    });
   epoll_event ev{};
   ev.events = EPOLLIN;
   ev.data.fd = f.wake_fd;
