@@ -26,6 +26,8 @@ struct near_scan {
   near_runs* runs = nullptr;
   int64_t count = 0;             // items kept, in runs or in memory
   std::string reason;            // why writing a run failed
+  const search_watch* watch = nullptr;
+  int64_t since_check = 0;       // systems visited since the watch was asked
 };
 
 bool full(const near_scan& s) { return s.limit > 0 && s.items.size() >= s.limit; }
@@ -59,6 +61,10 @@ void keep(near_scan& s, near_item&& it) {
 
 double visit(void* ctx, sysrec* sys, double dist) {
   near_scan& s = *static_cast<near_scan*>(ctx);
+  if (s.watch && ++s.since_check >= search_watch_every) {
+    s.since_check = 0;
+    if (s.watch->stop(s.watch->ctx)) s.radius = 0;  // the scan ends soon
+  }
   if (sys != s.from && star_match_passes(s.filter->system, sys->star) && wanted(s, dist, sys->name)) {
     near_item it = near_describe(*sys, dist);
     bool pass = true;
@@ -74,7 +80,7 @@ double visit(void* ctx, sysrec* sys, double dist) {
     if (pass) keep(s, std::move(it));
   }
   // Once the heap is full, nothing beyond its last item can enter.
-  return full(s) ? s.items.front().dist : s.radius;
+  return full(s) && s.radius > 0 ? s.items.front().dist : s.radius;
 }
 
 }  // namespace
@@ -96,7 +102,7 @@ near_item near_describe(const sysrec& sys, double dist) {
 bool near_stream(galaxyrec* galaxy, sysrec* from, double radius, const world_filter& filter,
                  int64_t limit, bool habitable, void (*start)(void* ctx, int64_t count),
                  bool (*each)(void* ctx, const near_item& it), void* ctx, std::string* reason,
-                 size_t run_items) {
+                 size_t run_items, const search_watch* watch) {
   if (!galaxy || !from || !near_radius_ok(radius)) {
     start(ctx, 0);
     return true;
@@ -106,7 +112,8 @@ bool near_stream(galaxyrec* galaxy, sysrec* from, double radius, const world_fil
   const bool heap = limit > 0 && static_cast<uint64_t>(limit) <= run_items;
   near_runs runs;
   near_scan s{from, &filter, world_filter_set(filter), habitable,
-              heap ? static_cast<size_t>(limit) : 0, radius, {}, run_items, &runs, 0, {}};
+              heap ? static_cast<size_t>(limit) : 0, radius, {}, run_items, &runs, 0, {},
+              watch && watch->stop ? watch : nullptr, 0};
   reg_sphere_scan(galaxy, from->pos, radius, visit, &s);
   bool ok = s.reason.empty();
   if (ok) {
@@ -122,7 +129,8 @@ bool near_stream(galaxyrec* galaxy, sysrec* from, double radius, const world_fil
 }
 
 std::vector<near_item> near_search(galaxyrec* galaxy, sysrec* from, double radius,
-                                   const world_filter& filter, int64_t limit, bool habitable) {
+                                   const world_filter& filter, int64_t limit, bool habitable,
+                                   const search_watch* watch) {
   std::vector<near_item> out;
   std::string reason;
   // Held in memory whole, as the caller asks: no runs.
@@ -132,6 +140,6 @@ std::vector<near_item> near_search(galaxyrec* galaxy, sysrec* from, double radiu
                 static_cast<std::vector<near_item>*>(ctx)->push_back(it);
                 return true;
               },
-              &out, &reason, SIZE_MAX);
+              &out, &reason, SIZE_MAX, watch);
   return out;
 }

@@ -7,6 +7,7 @@
 
 #include "base/maths.h"
 #include "search/near_item.h"
+#include "search/search_watch.h"
 #include "search/worlds.h"
 
 struct galaxyrec;
@@ -28,10 +29,12 @@ near_item near_describe(const sysrec& sys, double dist);
 // and unlocked to look at its worlds; with `habitable`, every system is
 // locked to set near_item.habitable. limit > 0 keeps the first `limit`, and
 // then only those are held while the search runs. The tree is left as it was
-// found (`from` stays), whatever the radius.
+// found (`from` stays), whatever the radius. `watch` (none when null) may
+// end the search early: the answer is then short, and the caller, whose
+// watch said so, knows.
 std::vector<near_item> near_search(galaxyrec* galaxy, sysrec* from, double radius,
                                    const world_filter& filter, int64_t limit,
-                                   bool habitable = false);
+                                   bool habitable = false, const search_watch* watch = nullptr);
 
 // Items held in memory at once by near_stream before a sorted run of them
 // goes to a temporary file (about 100 bytes each).
@@ -46,4 +49,4 @@ constexpr size_t near_run_items = 500000;
 bool near_stream(galaxyrec* galaxy, sysrec* from, double radius, const world_filter& filter,
                  int64_t limit, bool habitable, void (*start)(void* ctx, int64_t count),
                  bool (*each)(void* ctx, const near_item& it), void* ctx, std::string* reason,
-                 size_t run_items = near_run_items);
+                 size_t run_items = near_run_items, const search_watch* watch = nullptr);

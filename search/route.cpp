@@ -101,6 +101,9 @@ struct route_state {
   int64_t last_looked = -1;  // of the sphere before; -1 before the first
   int64_t start_sys = 0;  // systems the galaxy held when the search began
   bool full{};            // more systems reached than the search holds
+  const search_watch* watch = nullptr;
+  int64_t since_check = 0;  // systems looked at since the watch was asked
+  bool stopped = false;     // the watch ended the search
 };
 
 int64_t state_bytes(const route_state& s) {
@@ -238,6 +241,11 @@ bool stale(const route_state& s, const route_open& e) {
 double relax(void* ctx, sysrec* sys, double dist) {
   route_state& s = *static_cast<route_state*>(ctx);
   ++s.looked;
+  if (s.watch && ++s.since_check >= search_watch_every) {
+    s.since_check = 0;
+    if (s.watch->stop(s.watch->ctx)) s.stopped = true;
+  }
+  if (s.stopped) return 0;  // the scan ends soon
   if (s.full || sys->name == name_of(s, s.from_idx)) return s.jump;
   const route_node& from = s.nodes[static_cast<size_t>(s.from_idx)];
   const int32_t jumps = from.jumps + 1;
@@ -266,7 +274,7 @@ bool route_jump_ok(double jump) {
 }
 
 route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump,
-                        int64_t max_looked) {
+                        int64_t max_looked, const search_watch* watch) {
   route_result res;
   if (!galaxy || !from || !to || !route_jump_ok(jump)) return res;
   if (max_looked <= 0) max_looked = route_max_looked;
@@ -276,6 +284,7 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
   const std::string to_name = to->name;
   s.to_name = to_name;
   s.jump = jump;
+  s.watch = watch && watch->stop ? watch : nullptr;
   s.slots.assign(1024, -1);
   // The sectors the scans split stay while they are few, as the next stop's
   // sphere mostly lies in them; past the budget they are given back. The
@@ -292,6 +301,10 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
     if (stale(s, top)) continue;
     if (s.full) {  // systems were left out: no answer can be trusted
       res.end = re_held;
+      break;
+    }
+    if (s.stopped) {
+      res.end = re_stopped;
       break;
     }
     if (name_of(s, top.idx) == s.to_name) {
@@ -314,6 +327,7 @@ route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump
     res.looked += s.looked;
     s.last_looked = s.looked;
   }
+  if (s.stopped) res.end = re_stopped;  // an unfinished scan proves nothing unreachable
   if (goal < 0) return res;
   for (int32_t i = goal; i >= 0; i = s.nodes[static_cast<size_t>(i)].prev) {
     const route_node& n = s.nodes[static_cast<size_t>(i)];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/maths.h"
+#include "search/search_watch.h"
 
 struct galaxyrec;
 struct sysrec;
@@ -34,6 +35,7 @@ enum route_end : int32_t {
   re_unreachable = 1,  // every system reachable from the start was expanded
   re_bound = 2,        // the bound on systems looked at was passed first
   re_held = 3,         // more systems were reached than a search holds (route_max_held)
+  re_stopped = 4,      // the caller's watch ended it
 };
 
 struct route_result {
@@ -54,6 +56,6 @@ bool route_jump_ok(double jump);
 // go first, large spheres' behind their scan), so the search holds about
 // 110 bytes per system reached plus at most the budget, whatever the jump;
 // `from` and `to` stay, and the answer does not depend on the sectors that
-// exist when it starts.
+// exist when it starts. `watch` (none when null) may end it early (re_stopped).
 route_result route_find(galaxyrec* galaxy, sysrec* from, sysrec* to, double jump,
-                        int64_t max_looked);
+                        int64_t max_looked, const search_watch* watch = nullptr);

@@ -134,6 +134,8 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
     serve_base_tiles(s, serve_base_zoom, ended);
     s.base_done.store(true);
   });
+  // The thread that waits for the signals also gives memory back while the
+  // process is over its share of the cap, every 200 ms.
   std::thread stopper([&] {
     const timespec wait{0, 200 * 1000 * 1000};
     while (!ended.load()) {
@@ -141,6 +143,7 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
         front_stop(front);
         return;
       }
+      pool_relieve(s.pool);
     }
   });
   // Short requests have threads enough to be answered from the cache while

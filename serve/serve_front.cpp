@@ -92,7 +92,10 @@ void wake(serve_front& f) {
   }  // the counter is far from full: a failed write still leaves it readable
 }
 
+serve_answer send_refusal(int fd, const head_read& h);
+
 // A pool's thread: a head at a time, read, routed and answered by httplib.
+// Long work still waiting when the server stops is refused (503), not made.
 void pool_thread(serve_front& f, front_queue& q) {
   for (;;) {
     front_job job;
@@ -111,7 +114,15 @@ void pool_thread(serve_front& f, front_queue& q) {
     // A client that closed its connection while the request waited has
     // given up on it: nothing is made for nobody.
     pollfd p{job.conn->fd, POLLRDHUP, 0};
-    const bool gone = !job.conn->ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    bool gone = !job.conn->ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    if (!gone && &q == &f.slow && f.stopping.load()) {
+      head_read h;
+      h.status = 503;
+      h.error = "the server is stopping";
+      h.hint = "retry in a moment";
+      send_refusal(job.conn->fd, h);
+      gone = true;
+    }
     const bool written = !gone && f.http->process_request(st, close, closed, nullptr);
     job.conn->keep = written && !closed && !close;
     {
@@ -135,10 +146,9 @@ const char* reason_of(int32_t status) {
   }
 }
 
-// The answer of a request the front refuses, written at once (a client that
-// does not read it loses it: the front never waits on a refusal) and in the
-// access log when a request line was read.
-void refuse(serve_front& f, front_conn& c, const head_read& h) {
+// Writes the refusal's answer (a client that does not take it at once
+// loses it: nothing waits on a refusal); its JSON document.
+serve_answer send_refusal(int fd, const head_read& h) {
   const serve_answer a = serve_error(static_cast<serve_fail>(h.status), h.error, h.hint);
   std::string out = "HTTP/1.1 " + std::to_string(h.status) + " " + reason_of(h.status) +
                     "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: close\r\n";
@@ -146,8 +156,16 @@ void refuse(serve_front& f, front_conn& c, const head_read& h) {
   if (h.status == 503) out += "Retry-After: 1\r\n";
   out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n\r\n";
   if (!h.head_only) out += a.body;
-  if (send(c.fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
+  if (send(fd, out.data(), out.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0) {
   }  // a client that cannot take it is closed all the same
+  return a;
+}
+
+// The answer of a request the front refuses, written at once (a client that
+// does not read it loses it: the front never waits on a refusal) and in the
+// access log when a request line was read.
+void refuse(serve_front& f, front_conn& c, const head_read& h) {
+  const serve_answer a = send_refusal(c.fd, h);
   if (!h.target.empty()) {
     httplib::Request req;
     httplib::Response res;

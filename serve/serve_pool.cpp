@@ -214,6 +214,22 @@ void pool_trim(serve_worker& w) {
   heap_give_back();
 }
 
+void pool_relieve(serve_pool& p) {
+  if (pool_resident_bytes(p) <= p.trim_above) return;
+  for (const auto& each : p.workers) {
+    serve_worker* w = each.get();
+    {
+      std::lock_guard<std::mutex> lock(p.m);
+      auto it = std::find(p.idle.begin(), p.idle.end(), w);
+      if (it == p.idle.end()) continue;  // a job holds it, and trims it at its end
+      p.idle.erase(it);
+    }
+    if (w->univ.curgal) pool_trim(*w);
+    give_back(p, w, false);
+    if (pool_resident_bytes(p) <= p.trim_above) return;
+  }
+}
+
 int64_t pool_resident_bytes(serve_pool& p) {
   // One read of a file kept open: no path walk on each request.
   char buf[128];

@@ -86,5 +86,9 @@ void pool_stop(serve_pool& p);
 void pool_touch(serve_worker& w, const qtrnode* node);
 // Gives back the least recently used half of the worker's subtrees.
 void pool_trim(serve_worker& w);
+// While the process holds more than its share of the cap, trims the idle
+// workers one by one: memory comes back with no job to run (over the cap,
+// every job would be refused).
+void pool_relieve(serve_pool& p);
 // The process's resident memory, bytes (0 when it cannot be read).
 int64_t pool_resident_bytes(serve_pool& p);

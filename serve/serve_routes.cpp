@@ -29,6 +29,7 @@
 #include "search/nearest.h"
 #include "search/star_match.h"
 #include "search/route.h"
+#include "search/search_watch.h"
 #include "search/world_names.h"
 #include "search/worlds.h"
 #include "serve/explorer_files.h"
@@ -108,6 +109,26 @@ bool params_known(const request& req, const std::vector<std::string>& known, ser
   return true;
 }
 
+// The 503 of a request refused, or a search ended, over the memory cap.
+serve_answer over_cap(serve_server& s) {
+  s.metrics.refused_memory += 1;
+  return serve_error(sf_busy, "the server is over its memory cap",
+                     "retry in a moment; the server gives memory back as it goes");
+}
+
+// The memory cap watched while a long search grows (search/search_watch.h):
+// `over` once the process holds more than the cap.
+struct cap_watch {
+  serve_server* s = nullptr;
+  bool over = false;
+};
+
+bool cap_passed(void* ctx) {
+  auto* w = static_cast<cap_watch*>(ctx);
+  w->over = pool_resident_bytes(w->s->pool) > w->s->cap_bytes;
+  return w->over;
+}
+
 // The handler behind the cache: answers kept by their canonical target (the
 // path, the parameters in name order) are given again without a worker; the
 // time spent goes into Server-Timing (the access log's duration).
@@ -129,9 +150,7 @@ httplib::Server::Handler wrap(serve_server& s, handler h, std::vector<std::strin
       try {
         serve_answer a;
         if (pool_resident_bytes(s.pool) > s.cap_bytes) {
-          s.metrics.refused_memory += 1;
-          a = serve_error(sf_busy, "the server is over its memory cap",
-                          "retry in a moment; the server gives memory back as it goes");
+          a = over_cap(s);
         } else {
           a = h(s, req);
         }
@@ -437,7 +456,11 @@ serve_answer h_near(serve_server& s, const request& req) {
   }
   return system_answer(s, req, radius > serve_slow_radius, [&](serve_worker& w, sysrec* from) {
     // One more than the page asks for tells whether a next page follows.
-    std::vector<near_item> items = near_search(w.univ.curgal, from, radius, filter, limit > 0 ? offset + limit + 1 : 0);
+    cap_watch cap{&s};
+    const search_watch watch{cap_passed, &cap};
+    std::vector<near_item> items =
+        near_search(w.univ.curgal, from, radius, filter, limit > 0 ? offset + limit + 1 : 0, false, &watch);
+    if (cap.over) return over_cap(s);
     items.erase(items.begin(), items.begin() + std::min<int64_t>(offset, static_cast<int64_t>(items.size())));
     std::string next;
     if (limit > 0 && static_cast<int64_t>(items.size()) > limit) {
@@ -494,8 +517,11 @@ serve_answer h_route(serve_server& s, const request& req) {
                                                           sys[1]->name + ": ask for them by those names");
       return;
     }
-    const route_result r = route_find(w.univ.curgal, sys[0], sys[1], *jump, serve_route_bound);
-    if (r.end == re_found) a = serve_ok(answer_route_json(*jump, r));
+    cap_watch cap{&s};
+    const search_watch watch{cap_passed, &cap};
+    const route_result r = route_find(w.univ.curgal, sys[0], sys[1], *jump, serve_route_bound, &watch);
+    if (r.end == re_stopped) a = over_cap(s);
+    else if (r.end == re_found) a = serve_ok(answer_route_json(*jump, r));
     else if (r.end == re_unreachable)
       a = serve_error(sf_nothing, "no route: every system reachable in such jumps was explored",
                       "a longer jump");
@@ -657,10 +683,8 @@ void h_catalogue(serve_server& s, const request& req, httplib::Response& res) {
   opt.bodies = csv;
   // Refused before the node is looked up (that makes a universe).
   if (pool_resident_bytes(s.pool) > s.cap_bytes) {
-    s.metrics.refused_memory += 1;
     res.set_header("Retry-After", "1");
-    return fail(serve_error(sf_busy, "the server is over its memory cap",
-                            "retry in a moment; the server gives memory back as it goes"));
+    return fail(over_cap(s));
   }
   if (s.catalogues.fetch_add(1) >= s.catalogue_max) {
     s.catalogues.fetch_sub(1);
