@@ -152,7 +152,8 @@ serve_answer send_refusal(int fd, const head_read& h) {
   const serve_answer a = serve_error(static_cast<serve_fail>(h.status), h.error, h.hint);
   std::string out = "HTTP/1.1 " + std::to_string(h.status) + " " + reason_of(h.status) +
                     "\r\nContent-Type: application/json\r\nCache-Control: no-store\r\nConnection: close\r\n";
-  if (h.allow) out += "Allow: GET, HEAD\r\n";
+  if (h.allow) out += "Allow: GET, HEAD, OPTIONS\r\n";
+  if (h.target.rfind("/api/", 0) == 0) out += "Access-Control-Allow-Origin: *\r\n";  // as every API answer
   if (h.status == 503) out += "Retry-After: 1\r\n";
   out += "Content-Length: " + std::to_string(a.body.size()) + "\r\n\r\n";
   if (!h.head_only) out += a.body;

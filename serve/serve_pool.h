@@ -1,5 +1,5 @@
 // serve/serve_pool.h - the workers: universes (each set up as every kesh-cli
-// command sets it up) that the connection threads borrow, one request at a
+// command sets it up) that the request threads borrow, one request at a
 // time, and run their job on themselves: no hand-off to another thread and
 // back, so a request costs no wake-up of a second thread. The random seed
 // is per thread and every generation seeds it from its records, so a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "search/near.h"
 #include "search/route.h"
 #include "search/sphere.h"
 #include "universe/records.h"
@@ -130,6 +131,31 @@ TEST(Route, UnreachableTargetAndTheBound) {
     EXPECT_EQ(tiny.end, re_unreachable) << j;
     EXPECT_EQ(tiny.expanded, 1) << j;
   }
+}
+
+// A watch ends a search as it grows: asked every few thousand systems, the
+// route ends re_stopped (never "unreachable": its scan was cut short), and
+// near's answer is short; a watch that never stops changes nothing.
+TEST(Route, AWatchEndsTheSearch) {
+  galaxy0 t;
+  sysrec* from = t.find("2Abcqc3BOx42");
+  sysrec* to = t.find("2AbcqYdBux39");
+  int64_t asked = 0;
+  const search_watch stop{[](void* ctx) { return ++*static_cast<int64_t*>(ctx) >= 2; }, &asked};
+  const route_result cut = route_find(t.u.curgal, from, to, 30, 0, &stop);
+  EXPECT_EQ(cut.end, re_stopped);
+  EXPECT_EQ(asked, 2);
+  EXPECT_LT(cut.looked, 3 * search_watch_every);
+  const search_watch never{[](void*) { return false; }, nullptr};
+  const route_result whole = route_find(t.u.curgal, from, to, 2, 0, &never);
+  EXPECT_EQ(whole.end, re_found);
+  EXPECT_EQ(whole.stops.size(), route_find(t.u.curgal, from, to, 2, 0).stops.size());
+  asked = 0;
+  const std::vector<near_item> all = near_search(t.u.curgal, from, 30, world_filter{}, 0, false, &never);
+  const std::vector<near_item> part = near_search(t.u.curgal, from, 30, world_filter{}, 0, false, &stop);
+  EXPECT_GT(all.size(), 2 * static_cast<size_t>(search_watch_every));
+  EXPECT_LT(part.size(), all.size());
+  EXPECT_EQ(near_search(t.u.curgal, from, 30, world_filter{}, 0).size(), all.size());
 }
 
 // The search gives back the sectors its scans split (past a budget, the

@@ -220,7 +220,7 @@ def test_what_a_request_may_not_carry_is_refused_at_once(server, data, status):
     reply = exchange(server, data)
     assert status_of(reply) == status, reply[:200]
     assert time.monotonic() - start < 2
-    assert (b"Allow: GET, HEAD\r\n" in reply) == (status == 405)
+    assert (b"Allow: GET, HEAD, OPTIONS\r\n" in reply) == (status == 405)
     json.loads(reply.split(b"\r\n\r\n", 1)[1])
 
 
