@@ -20,7 +20,6 @@
 #include <cstring>
 
 #include "serve/serve_answer.h"
-#include "serve/serve_cache.h"
 #include "serve/serve_head.h"
 #include "serve/serve_log.h"
 #include "serve/serve_state.h"
@@ -220,8 +219,7 @@ bool take_head(serve_front& f, front_conn& c) {
     refuse(f, c, h);
     return true;
   }
-  const bool cached = h.long_work && cache_get(f.server->cache, h.target) != nullptr;
-  front_queue& q = h.long_work && !cached ? f.slow : f.quick;
+  front_queue& q = h.long_work ? f.slow : f.quick;
   front_job job;
   job.conn = &c;
   job.close = h.http10 || c.ended;

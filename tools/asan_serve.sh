@@ -6,16 +6,9 @@
 # any report. Usage: tools/asan_serve.sh [pytest -k expression]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
-[ -n "$cxx" ] || { echo "asan_serve.sh: clang++ not found" >&2; exit 1; }
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" "${launcher[@]}" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DKESH_JEMALLOC=OFF -DKESH_TESTS=OFF >/dev/null
-cmake --build build-asan -j 2 --target kesh-cli kesh-serve
+tools/sanitiser_build.sh build-asan \
+  "-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  kesh-cli kesh-serve -- -DKESH_JEMALLOC=OFF
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT

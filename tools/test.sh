@@ -35,8 +35,10 @@ fi
 if { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
   tools/tsan.sh
   tools/ubsan.sh
+  tools/asan_serve.sh
 else
   echo "clang++ not found: the ThreadSanitizer build of the drawing test is skipped"
   echo "clang++ not found: the UndefinedBehaviorSanitizer build of kesh-cli is skipped"
+  echo "clang++ not found: the server's attack scenarios under AddressSanitizer are skipped"
 fi
 echo "all tests passed"

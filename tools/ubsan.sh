@@ -6,17 +6,8 @@
 # system; near at a small radius), and fails on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cxx="$(command -v clang++-14 || command -v clang++ || true)"
-[ -n "$cxx" ] || { echo "ubsan.sh: clang++ not found" >&2; exit 1; }
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-
 # -fno-sanitize-recover: the first report ends the program with a failure.
-flags="-fsanitize=undefined -fno-sanitize-recover=all"
-cmake -S . -B build-ubsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" "${launcher[@]}" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" \
-  -DKESH_TESTS=OFF >/dev/null
-cmake --build build-ubsan -j 2 --target kesh-cli
+tools/sanitiser_build.sh build-ubsan "-fsanitize=undefined -fno-sanitize-recover=all" kesh-cli
 
 cli=build-ubsan/kesh-cli
 err=$(mktemp)

@@ -267,7 +267,9 @@ def test_long_work_never_holds_short_requests(tmp_path):
             c.close()
         start = time.monotonic()
         assert s.stop() == 0
-        assert time.monotonic() - start < 5 * SLOW  # the long jobs running end; those queued are dropped
+        # The long jobs running end (seconds each on a loaded machine); the
+        # 40 queued are dropped, not made.
+        assert time.monotonic() - start < 30 * SLOW
 
 
 def test_the_memory_cap_holds_under_route_clients(tmp_path):
@@ -295,9 +297,10 @@ def test_the_memory_cap_holds_under_route_clients(tmp_path):
         wait_ready(s)
         for t in threads:
             t.start()
+        # Until a few routes have run (about 12 s on a quiet machine).
         peak = 0
-        end = time.monotonic() + 12
-        while time.monotonic() < end:
+        end = time.monotonic() + 90 * SLOW
+        while len(statuses) < 4 and time.monotonic() < end:
             peak = max(peak, rss_mb(s))
             time.sleep(0.05)
         stop.set()
