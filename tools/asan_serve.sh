@@ -19,8 +19,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$logs/ubsan:${
 # The sanitised server runs a few times slower: the tests' time bounds scale.
 export KESH_SLOWDOWN=3
 rc=0
+# All but the memory cap's scenario: ASan's shadow memory alone holds more
+# than its --max-memory 100, so that server is never ready.
+select="not memory_cap${1:+ and ($1)}"
 (cd "$logs" && KESH_CLI="$OLDPWD/build-asan/kesh-cli" /usr/bin/python3 -m pytest -q -p no:cacheprovider \
-  "$OLDPWD/tests/serve/test_attacks.py" ${1:+-k "$1"}) || rc=$?
+  "$OLDPWD/tests/serve/test_attacks.py" -k "$select") || rc=$?
 if compgen -G "$logs/*san*" >/dev/null; then
   cat "$logs"/*san*
   echo "asan_serve.sh: sanitiser reports"
