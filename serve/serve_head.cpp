@@ -107,6 +107,8 @@ head_read head_parse(std::string_view buf) {
     return h;
   }
   h.length = end + 4;
+  // A head that arrived whole in one read is held to the same bound.
+  if (h.length > head_max_bytes) return refuse(h, 431, "request head too large", limits_hint);
 
   // The request line: METHOD SP target SP version.
   const size_t line_end = head.find("\r\n");

@@ -69,6 +69,7 @@ TEST(ServeHead, PartialHeadsWithinTheLimits) {
   std::string big = start;
   while (big.size() <= head_max_bytes) big += "X-a: " + std::string(8000, 'b') + "\r\n";
   EXPECT_EQ(head_parse(big).status, 431);
+  EXPECT_EQ(head_parse(big + "\r\n").status, 431);  // the same head whole, as one read may bring it
   // What follows a whole head (a pipelined request) is not its.
   const std::string two = get("/healthz") + get("/readyz");
   EXPECT_EQ(head_parse(two).length, get("/healthz").size());

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# libFuzzer run of the image readers and of code lookup: builds the fuzz
+# libFuzzer run of the image readers, of code lookup and of the server's
+# reading of request heads: builds the fuzz
 # targets with clang into build-fuzz and runs each for FUZZ_RUNS executions
 # (default 20000; 5000, FUZZ_CODE_RUNS, for code lookup, whose every new code
 # generates the sectors down to it), starting from
@@ -16,22 +17,24 @@ cxx="$(command -v clang++-14 || command -v clang++ || true)"
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
   -DKESH_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j 2 --target fuzz_img_load_mem fuzz_bmp_file fuzz_code_lookup
+cmake --build build-fuzz -j 2 --target fuzz_img_load_mem fuzz_bmp_file fuzz_code_lookup fuzz_http_head
 
 mkdir -p build-fuzz/findings
 status=0
-for target in img_load_mem bmp_file code_lookup; do
+for target in img_load_mem bmp_file code_lookup http_head; do
   corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/corpus/$target" ] && seeds+=("fuzz/corpus/$target")
   opts=(-max_len=2048)
-  if [ "$target" != code_lookup ]; then
-    seeds+=(tests/images/decode tests/images/refuse)
-    opts+=(-dict=fuzz/png.dict)
-  else
-    opts=(-max_len=64 -dict=fuzz/codes.dict)
-  fi
+  case $target in
+    code_lookup) opts=(-max_len=64 -dict=fuzz/codes.dict) ;;
+    http_head) opts=(-max_len=40000 -dict=fuzz/http.dict) ;;
+    *)
+      seeds+=(tests/images/decode tests/images/refuse)
+      opts+=(-dict=fuzz/png.dict)
+      ;;
+  esac
   n=$runs
   [ "$target" != code_lookup ] || n=$code_runs
   echo "fuzzing $target for $n runs"
