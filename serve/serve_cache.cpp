@@ -43,6 +43,11 @@ std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string&
   return it->second.value;
 }
 
+bool cache_holds(serve_cache& c, const std::string& key) {
+  std::lock_guard<std::mutex> lock(c.m);
+  return c.pinned.count(key) || c.map.count(key);
+}
+
 void cache_put(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value) {
   // An answer over a sixteenth of the budget is not kept (its gzip form not counted here).
   if (static_cast<int64_t>(value->answer.body.size() + 2 * key.size() + 128) > c.budget / 16) return;

@@ -47,6 +47,8 @@ struct serve_cache {
 };
 
 std::shared_ptr<const serve_cached> cache_get(serve_cache& c, const std::string& key);
+// True when an answer is kept under `key` (its place in the order unchanged).
+bool cache_holds(serve_cache& c, const std::string& key);
 // Keeps the answer for the whole run, whatever the budget.
 void cache_pin(serve_cache& c, const std::string& key, std::shared_ptr<const serve_cached> value);
 // Keeps the answer (one larger than a sixteenth of the budget is not kept).

@@ -22,6 +22,7 @@
 #include "serve/serve_answer.h"
 #include "serve/serve_head.h"
 #include "serve/serve_log.h"
+#include "serve/serve_params.h"
 #include "serve/serve_state.h"
 
 namespace {
@@ -202,6 +203,18 @@ void watch(serve_front& f, front_conn& c) {
   epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, c.fd, &ev);
 }
 
+// True when the answer to `target` is kept already: a long request asked
+// again costs nothing, so it goes with the short ones instead of waiting
+// behind long work. The key is the routes' (the decoded path, the
+// parameters in name order).
+bool answer_kept(serve_front& f, const std::string& target) {
+  const size_t q = target.find('?');
+  httplib::Params params;
+  if (q != std::string::npos) httplib::detail::parse_query_text(target.substr(q + 1), params);
+  const std::string key = httplib::detail::decode_url(target.substr(0, q), false) + param_query(params);
+  return cache_holds(f.server->cache, key);
+}
+
 // What the connection holds: a whole head goes to a pool, a refused one is
 // answered; true when the connection stays with the front (watched).
 bool take_head(serve_front& f, front_conn& c) {
@@ -219,7 +232,7 @@ bool take_head(serve_front& f, front_conn& c) {
     refuse(f, c, h);
     return true;
   }
-  front_queue& q = h.long_work ? f.slow : f.quick;
+  front_queue& q = h.long_work && !answer_kept(f, h.target) ? f.slow : f.quick;
   front_job job;
   job.conn = &c;
   job.close = h.http10 || c.ended;

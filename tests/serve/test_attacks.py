@@ -247,6 +247,10 @@ def test_long_work_never_holds_short_requests(tmp_path):
     socks = []
     try:
         assert s.get("/api/v1/system/" + CODE)[0] == 200
+        # A route asked for before is kept: asked again, it waits behind no long work.
+        kept = "/api/v1/route?jump=5&from=%s&to=2AbcqzjBGx34" % CODE
+        assert s.get(kept)[0] == 200
+        kept_again = "/api/v1/route?to=2AbcqzjBGx34&from=%s&jump=5" % CODE  # the same, written otherwise
         fresh = codes_of(s, "2Abcqh")
         routes = ["/api/v1/route?from=%s&to=%s&jump=%.2f" % (CODE, FAR, 4 + i / 100) for i in range(20)]
         nears = ["/api/v1/near/%s?radius=50&limit=%d" % (CODE, 1000 + i) for i in range(20)]
@@ -255,6 +259,7 @@ def test_long_work_never_holds_short_requests(tmp_path):
         end = time.monotonic() + 8
         while time.monotonic() < end:
             cached.append(timed_get(s, "/api/v1/system/" + CODE)[1])
+            cached.append(timed_get(s, kept_again)[1])
             if fresh:
                 made.append(timed_get(s, "/api/v1/system/" + fresh.pop())[1])
             time.sleep(0.05)
