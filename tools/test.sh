@@ -26,7 +26,8 @@ run_shuffled() {  # dir
 
 run_build build Release ""
 run_shuffled build
-run_build build-o0 Debug "-O0"
+# Unoptimised answers are slower: the attack tests widen their time bounds.
+KESH_SLOWDOWN=3 run_build build-o0 Debug "-O0"
 tools/compare_builds.sh build build-o0
 
 if [ -x tools/fuzz.sh ] && { command -v clang++-14 || command -v clang++; } >/dev/null 2>&1; then
