@@ -32,6 +32,13 @@ def pct(times, p):
     return times[min(len(times) - 1, len(times) * p // 100)]
 
 
+def report(what, cached, made):
+    """The probes' percentiles, shown with pytest -s."""
+    for name, times in (("cached", cached), ("fresh", made)):
+        print("%s, %s answers: p50 %.1f, p95 %.1f, p99 %.1f, max %.1f ms (%d)" % (
+            what, name, *(1000 * pct(times, p) for p in (50, 95, 99)), 1000 * max(times), len(times)))
+
+
 def timed_get(s, path):
     """(status, seconds) of one GET on a new connection."""
     start = time.monotonic()
@@ -137,6 +144,7 @@ def test_slow_clients_hold_no_thread_and_sigterm_ends_at_once(tmp_path):
                 assert status == 200
                 made.append(t)
             time.sleep(0.1)
+        report("200 slow clients", cached, made)
         # Percentiles, as the machine the tests run on may be shared: a
         # slow client that held a thread would make every probe wait.
         assert pct(cached, 95) < 0.1 * SLOW and max(cached) < 2 * SLOW, sorted(cached)[-5:]
@@ -263,6 +271,7 @@ def test_long_work_never_holds_short_requests(tmp_path):
             if fresh:
                 made.append(timed_get(s, "/api/v1/system/" + fresh.pop())[1])
             time.sleep(0.05)
+        report("20 routes and 20 near searches", cached, made)
         # p99 under 100 ms on a machine of its own; a shared one (the test
         # machine ran at a load of 15 to 20 on 2 cores) adds its own waits.
         assert pct(cached, 95) < 0.1 * SLOW and pct(cached, 99) < 0.5 * SLOW, sorted(cached)[-5:]
