@@ -1,5 +1,5 @@
-"""openapi.json against the OpenAPI 3.0 meta-schema (Debian's
-openapi-specification), and the server against openapi.json: requests made
+"""openapi.json against the OpenAPI 3.0 meta-schema (the Debian package
+of the OpenAPI schemas, named in tools/deps.sh), and the server against openapi.json: requests made
 from the document's parameters and examples, every answer (each endpoint,
 each documented status) checked against its schema with jsonschema; and
 docs/api.md's parameters table against both."""
@@ -120,7 +120,7 @@ def check_answer(doc, op, status, headers, body, tried):
 
 def test_the_document_is_valid_openapi_with_a_schema_for_every_answer(doc):
     if not os.path.exists(META):
-        pytest.skip("no %s (Debian's openapi-specification; tools/deps.sh --test)" % META)
+        pytest.skip("no %s (the OpenAPI schemas' package: tools/deps.sh --test)" % META)
     meta = json.load(open(META))
     jsonschema.Draft4Validator(meta).validate(doc)
     for path, op, params in operations(doc):
