@@ -5,6 +5,7 @@ each documented status) checked against its schema with jsonschema; and
 docs/api.md's parameters table against both."""
 import copy
 import json
+import time
 import os
 import re
 
@@ -193,7 +194,11 @@ def test_the_docs_table_lists_every_parameter_and_each_is_taken_and_a_misspelt_o
         assert table.get(path, set()) == {p["name"] for p in query_params}, path
         required = {p["name"]: p["example"] for p in query_params if p.get("required")}
         for p in query_params:
-            status, _, body = server.get_raw(url(path, params, {**required, p["name"]: p["example"]}))
+            for _ in range(50):  # a catalogue stream just answered may not have given its slot back yet
+                status, _, body = server.get_raw(url(path, params, {**required, p["name"]: p["example"]}))
+                if status != 503:
+                    break
+                time.sleep(0.1)
             assert status == 200, (path, p["name"], body[:200])
             # The name with two letters swapped (q doubled): refused, the hint naming it.
             name = p["name"]
