@@ -22,6 +22,10 @@ namespace {
 // (systems, stars, bodies, dice) and then meta.
 enum stored_table : int32_t { st_systems = 0, st_stars = 1, st_bodies = 2, st_dice = 3, st_meta = 4, st_count = 5 };
 
+// Rows inserted by one statement: a statement's run has a fixed cost (its
+// cursors opened and closed, its halt) that a batch shares.
+constexpr int32_t batch_rows = 16;
+
 // The layout a file of today is written in (meta key schema_version);
 // files without that row are of layout 1: bodies a table of every column,
 // the dice among them.
@@ -33,7 +37,8 @@ struct cat_sqlite {
   sqlite3* db = nullptr;
   bool dice = false;
   sqlite3_stmt* insert[st_count]{};
-  int32_t width[st_count]{};  // columns bound per row
+  sqlite3_stmt* insert_batch[st_count]{};  // batch_rows rows a statement (the data tables)
+  int32_t width[st_count]{};               // columns bound per row
   std::string scratch[4];     // a group's packed rows when the worker did not pack them
 };
 
@@ -175,10 +180,13 @@ std::string view_sql(bool dice) {
   return sql + " FROM body_rows b";
 }
 
-std::string insert_sql(const char* table, size_t width) {
-  std::string sql = std::string("INSERT INTO ") + table + " VALUES (";
-  for (size_t i = 0; i < width; ++i) sql += i ? ", ?" : "?";
-  return sql + ")";
+std::string insert_sql(const char* table, size_t width, int32_t rows = 1) {
+  std::string row = "(";
+  for (size_t i = 0; i < width; ++i) row += i ? ", ?" : "?";
+  row += ")";
+  std::string sql = std::string("INSERT INTO ") + table + " VALUES ";
+  for (int32_t r = 0; r < rows; ++r) sql += (r ? ", " : "") + row;
+  return sql;
 }
 
 bool step(cat_sqlite* c, sqlite3_stmt* st, std::string* reason) {
@@ -187,16 +195,27 @@ bool step(cat_sqlite* c, sqlite3_stmt* st, std::string* reason) {
   return rc == SQLITE_DONE ? true : sql_failed(c, reason);
 }
 
-// Binds packed cells (cat_pack_rows) a row at a time and inserts each row.
-bool insert_packed(cat_sqlite* c, int32_t table, const std::string& cells, std::string* reason) {
-  sqlite3_stmt* st = c->insert[table];
-  const int32_t width = c->width[table];
-  const char* p = cells.data();
-  const char* const end = p + cells.size();
-  int32_t k = 0;
-  while (p < end) {
+// The packed cells (cat_pack_rows) of a table, read a cell at a time.
+struct cell_reader {
+  const char* p;
+  const char* end;
+
+  // Skips a cell; false at the end.
+  bool skip() {
+    if (p >= end) return false;
     const char tag = *p++;
-    ++k;
+    if (tag == cat_cell_int || tag == cat_cell_real) {
+      p += 8;
+    } else if (tag == cat_cell_text) {
+      uint32_t n;
+      std::memcpy(&n, p, sizeof n);
+      p += sizeof n + n;
+    }
+    return true;
+  }
+
+  void bind(sqlite3_stmt* st, int k) {
+    const char tag = *p++;
     if (tag == cat_cell_int || tag == cat_cell_real) {
       int64_t i;
       double r;
@@ -213,10 +232,25 @@ bool insert_packed(cat_sqlite* c, int32_t table, const std::string& cells, std::
     } else {
       sqlite3_bind_null(st, k);
     }
-    if (k == width) {
-      if (!step(c, st, reason)) return false;
-      k = 0;
-    }
+  }
+};
+
+// Binds packed cells and inserts the rows, batch_rows at a time where the
+// table has a batch statement, in the order they were packed.
+bool insert_packed(cat_sqlite* c, int32_t table, const std::string& cells, std::string* reason) {
+  const int32_t width = c->width[table];
+  cell_reader count{cells.data(), cells.data() + cells.size()};
+  int64_t n = 0;
+  while (count.skip()) ++n;
+  int64_t rows = n / width;
+  cell_reader in{cells.data(), cells.data() + cells.size()};
+  while (rows > 0) {
+    const bool batch = c->insert_batch[table] && rows >= batch_rows;
+    sqlite3_stmt* st = batch ? c->insert_batch[table] : c->insert[table];
+    const int32_t cols = width * (batch ? batch_rows : 1);
+    for (int32_t k = 1; k <= cols; ++k) in.bind(st, k);
+    if (!step(c, st, reason)) return false;
+    rows -= batch ? batch_rows : 1;
   }
   return true;
 }
@@ -224,6 +258,10 @@ bool insert_packed(cat_sqlite* c, int32_t table, const std::string& cells, std::
 }  // namespace
 
 cat_sqlite* cat_sqlite_open(const std::string& path, bool with_dice, std::string* reason) {
+  // SQLite counts its allocations under a global mutex unless told not to,
+  // before it is first used in the process.
+  static const bool no_memstatus = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)no_memstatus;
   auto* c = new cat_sqlite;
   c->dice = with_dice;
   // One thread at a time uses the connection: no locking inside SQLite.
@@ -258,6 +296,10 @@ cat_sqlite* cat_sqlite_open(const std::string& path, bool with_dice, std::string
     ok = sqlite3_prepare_v2(c->db, insert_sql(name, static_cast<size_t>(c->width[t])).c_str(), -1, &c->insert[t],
                             nullptr) == SQLITE_OK ||
          sql_failed(c, reason);
+    if (ok && t < st_meta)
+      ok = sqlite3_prepare_v2(c->db, insert_sql(name, static_cast<size_t>(c->width[t]), batch_rows).c_str(), -1,
+                              &c->insert_batch[t], nullptr) == SQLITE_OK ||
+           sql_failed(c, reason);
   }
   if (!ok) {
     cat_sqlite_close(c);
@@ -414,6 +456,10 @@ bool cat_sqlite_counts(const std::string& path, std::vector<std::pair<std::strin
 void cat_sqlite_close(cat_sqlite* c) {
   if (!c) return;
   for (sqlite3_stmt*& st : c->insert) {
+    sqlite3_finalize(st);
+    st = nullptr;
+  }
+  for (sqlite3_stmt*& st : c->insert_batch) {
     sqlite3_finalize(st);
     st = nullptr;
   }
