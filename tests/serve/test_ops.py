@@ -69,14 +69,18 @@ def test_health_readiness_and_metrics_move_with_requests(server):
     for _ in range(3):
         assert server.get(path)[0] == 200
     assert server.get("/api/v1/system/nosuchcode")[0] == 404
-    after = scrape_when(server, lambda v: requests_of(v, "system", 404) > requests_of(before, "system", 404))
+    count = ("kesh_http_request_duration_seconds_count", (("endpoint", "system"),))
+    inf = ("kesh_http_request_duration_seconds_bucket", (("endpoint", "system"), ("le", "+Inf")))
+    # A worker counts its request after answering it, so the last answers'
+    # counts may come a moment after the client has them.
+    after = scrape_when(server, lambda v: requests_of(v, "system", 404) > requests_of(before, "system", 404)
+                        and requests_of(v, "system", 200) - requests_of(before, "system", 200) >= 3
+                        and v.get(count, 0) - before.get(count, 0) >= 4)
     assert requests_of(after, "system", 200) - requests_of(before, "system", 200) == 3
     assert requests_of(after, "system", 404) - requests_of(before, "system", 404) == 1
     assert after[("kesh_cache_hits_total", ())] - before[("kesh_cache_hits_total", ())] >= 2
     assert after[("kesh_cache_misses_total", ())] > before[("kesh_cache_misses_total", ())]
     assert after[("kesh_cache_entries", ())] > 0 and after[("kesh_sector_nodes", ())] > 0
-    count = ("kesh_http_request_duration_seconds_count", (("endpoint", "system"),))
-    inf = ("kesh_http_request_duration_seconds_bucket", (("endpoint", "system"), ("le", "+Inf")))
     assert after[count] - before.get(count, 0) == 4 and after[inf] == after[count]
     # Labels are the endpoints', whatever path a client makes up.
     server.get("/api/v1/made-up-%d" % random.randrange(10 ** 9))
