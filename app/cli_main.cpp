@@ -58,12 +58,12 @@ struct cli_line {
   char** argv = nullptr;
 };
 
-// A command: its parser and what runs it. warm: it builds the sector tree,
-// so the heap is made ready for it first.
+// A command: its parser and what runs it. warm: the heap its sector tree
+// takes, made ready for it first (0: it builds none).
 struct cli_command {
   CLI::App* app = nullptr;
   int (*run)(cli_line& line, const CLI::App& app) = nullptr;
-  bool warm = true;
+  std::size_t warm = heap_startup_bytes;
 };
 
 // A usage error found after parsing: one line, and where to read more.
@@ -113,7 +113,7 @@ cli_command add_report(CLI::App& app, cli_line& l) {
   return {sub, [](cli_line& l, const CLI::App& a) {
             return cli_report(std::cout, std::cerr, a.count("CODE") ? std::optional<std::string>(l.code) : std::nullopt,
                               l.json);
-          }};
+          }, heap_report_bytes};
 }
 
 cli_command add_sector(CLI::App& app, cli_line& l) {
@@ -374,12 +374,12 @@ cli_command add_merge(CLI::App& app, cli_line& l) {
           [](cli_line& l, const CLI::App&) {
             return cli_merge(std::cout, std::cerr, l.merge_dir, l.merge_out, l.merge_force);
           },
-          false};
+          0};
 }
 
 cli_command add_serve(CLI::App& app, cli_line& l) {
   return {cli_serve_add(app, l.serve), [](cli_line& l, const CLI::App&) -> int { cli_serve_exec(l.argc, l.argv); },
-          false};
+          0};
 }
 
 // Help on kesh-cli, or on one command for `kesh-cli help COMMAND`.
@@ -406,7 +406,7 @@ cli_command add_help(CLI::App& app, cli_line& l) {
             return usage_error("", "unknown command '" + cli_echo(l.topic) + "'" +
                                        (near.empty() ? "" : "; did you mean '" + near + "'?"));
           },
-          false};
+          0};
 }
 
 // The command itself: parses, runs it and answers its exit status.
@@ -443,7 +443,7 @@ int run(int argc, char** argv) {
   for (const cli_command& c : commands) {
     if (!c.app->parsed()) continue;
     if (const int status = check_codes(line, *c.app); status >= 0) return status;
-    if (c.warm) heap_warm(heap_startup_bytes);
+    heap_warm(c.warm);
     return c.run(line, *c.app);
   }
   return usage_error("", "no command given");

@@ -7,6 +7,8 @@
 
 // How much heap a command that builds the universe is given ahead of use.
 constexpr std::size_t heap_startup_bytes = std::size_t{6} << 20;
+// What `kesh-cli report` takes: the root and the nodes on a few paths alone.
+constexpr std::size_t heap_report_bytes = std::size_t{2} << 20;
 
 // Grows the heap so that at least `bytes` lie free at its top, maps those
 // pages in one call, and keeps that much at the top from then on (the heap is

@@ -98,12 +98,12 @@ std::string answer_children_json(qtrnode* node, galaxyrec* galaxy) {
   return j.dump() + "\n";
 }
 
-std::string answer_report_json(univ_rec& univ, const sysrec& from) {
+std::string answer_report_json(univ_rec& univ, const sysrec& from, qtr_apart* apart) {
   cli_json j;
   j["code"] = from.name;
   cli_json distances = cli_json::array();
   for (const std::string& code : ref_codes) {
-    const std::optional<double> d = report_distance(univ, from, code);
+    const std::optional<double> d = report_distance(univ, from, code, apart);
     cli_json entry;
     entry["code"] = code;
     entry["light_years"] = d ? cli_json(*d / light_year) : cli_json(nullptr);

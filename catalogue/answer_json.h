@@ -14,6 +14,7 @@
 #include "view/body_reports.h"
 #include "view/orbit_shape.h"
 
+struct qtr_apart;
 struct qtrnode;
 struct sysrec;
 struct univ_rec;
@@ -34,8 +35,8 @@ std::string answer_sector_json(const qtrnode& node, int32_t first = 0, int32_t c
 std::string answer_children_json(qtrnode* node, galaxyrec* galaxy);
 // {"code", "distances": [{"code", "light_years"}], "neighbours": [{"code",
 // "worlds": [{"name", "type"}]}]}; a reference code that names nothing has
-// light_years null.
-std::string answer_report_json(univ_rec& univ, const sysrec& from);
+// light_years null. The reference codes are looked up as report_distance does.
+std::string answer_report_json(univ_rec& univ, const sysrec& from, qtr_apart* apart = nullptr);
 
 // The display objects of a locked system built and moved to time t as the
 // viewer does, with each body's osculating orbit round its parent in

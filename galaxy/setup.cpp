@@ -48,10 +48,15 @@ void univ_setgal(univ_rec* universe, int32_t number) {
 }
 
 void gal_init(galaxyrec* galaxy) {
-  galaxy->maxlv = gal_maxlv;
-  qtr_root(galaxy->root, galaxy->seed, galaxy, 2 * galaxy->radius);
+  gal_init_root(galaxy);
   qtrnode* root = galaxy->root.get();
   qtr_split(root, galaxy);
   for (int32_t i = 0; i < 8; ++i) qtr_split(root->sub[i].get(), galaxy);
+  rnd_seed = static_cast<uint32_t>(galaxy->seed);
+}
+
+void gal_init_root(galaxyrec* galaxy) {
+  galaxy->maxlv = gal_maxlv;
+  qtr_root(galaxy->root, galaxy->seed, galaxy, 2 * galaxy->radius);
   rnd_seed = static_cast<uint32_t>(galaxy->seed);
 }

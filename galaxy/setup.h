@@ -22,3 +22,6 @@ void gal_place(galaxyrec* galaxy, const vectyp& p);
 void univ_setgal(univ_rec* universe, int32_t number);
 // Root and first two levels (each split filling its children), then reseeds.
 void gal_init(galaxyrec* galaxy);
+// The root alone, then reseeds: for a caller that makes only the nodes it
+// looks up (sys_find_apart), not the 72 below the root that gal_init fills.
+void gal_init_root(galaxyrec* galaxy);

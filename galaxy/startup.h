@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+struct qtr_apart;
 struct qtrnode;
 struct sysrec;
 struct univ_rec;
@@ -21,6 +22,14 @@ constexpr int32_t startup_galaxy = 0;
 void startup_universe(univ_rec& univ);
 // The system a code names in the current galaxy, or nullptr.
 sysrec* startup_find(univ_rec& univ, const std::string& code);
+
+// The start-up universe for a few lookups, as `kesh-cli report` makes: galaxy
+// 0 with its root alone, and `apart` set to make every node below it apart
+// and keep them all. Lookups through startup_find_apart then fill one node a
+// level, where the tree's fills eight, and give the tree's systems.
+void startup_universe_apart(univ_rec& univ, qtr_apart& apart);
+// The system a code names, as startup_find; it stays valid while `apart` does.
+sysrec* startup_find_apart(univ_rec& univ, const std::string& code, qtr_apart& apart);
 // How the lookup of the start-up galaxy reads a code typed as `text`, when
 // that differs from the text: the code written the way kesh writes codes
 // ("2Abcqc3BOx0x2A" is read as "2Abcqc3BOx42"). "" when the text is written

@@ -8,15 +8,18 @@
 #include <string>
 #include <vector>
 
+struct qtr_apart;
 struct sysrec;
 struct univ_rec;
 
 // The distance in metres from `from` to the system a reference code names,
-// or nothing when the code names nothing in this galaxy.
-std::optional<double> report_distance(univ_rec& univ, const sysrec& from, const std::string& code);
+// or nothing when the code names nothing in this galaxy. Looked up in the
+// universe's tree, or with `apart` through it (startup_find_apart).
+std::optional<double> report_distance(univ_rec& univ, const sysrec& from, const std::string& code,
+                                      qtr_apart* apart = nullptr);
 // Eight lines, one per reference code in order: the distance with its unit
 // suffix ("12.517le"), or "?" for a reference code that names nothing.
-void report_distances(std::ostream& out, univ_rec& univ, const sysrec& from);
+void report_distances(std::ostream& out, univ_rec& univ, const sysrec& from, qtr_apart* apart = nullptr);
 
 // A world of a habitable type: its planet index (its display name is that
 // index's numeral) and type.

@@ -10,6 +10,7 @@
 #include "catalogue/sys_json.h"
 #include "galaxy/apart.h"
 #include "galaxy/locking.h"
+#include "galaxy/startup.h"
 #include "search/world_names.h"
 #include "tests/galaxy_fixture.h"
 #include "universe/records.h"
@@ -55,6 +56,22 @@ TEST(Apart, SameSystemsAsTheSplittingLookup) {
   for (const std::string& code : none) EXPECT_EQ(sys_find_apart(apart.u, code, apart.g, kept), nullptr) << code;
   EXPECT_LT(deepest(apart.g->root.get()), kept.split_below);
   EXPECT_EQ(deepest(split.g->root.get()), 12);
+}
+
+// The start-up universe with its root alone (kesh-cli report): every node
+// below the root made apart, none split into the tree.
+TEST(Apart, FromTheRootAlone) {
+  galaxy0 split;
+  univ_rec u;
+  qtr_apart kept;  // goes before the universe its nodes hang from
+  startup_universe_apart(u, kept);
+  for (const std::string& code : codes) {
+    sysrec* got = startup_find_apart(u, code, kept);
+    ASSERT_NE(got, nullptr) << code;
+    EXPECT_EQ(json(got), json(split.find(code))) << code;
+  }
+  for (const std::string& code : none) EXPECT_EQ(startup_find_apart(u, code, kept), nullptr) << code;
+  EXPECT_FALSE(u.curgal->root->sub[0]);
 }
 
 TEST(Apart, KeptGivenUpAndSplitSince) {

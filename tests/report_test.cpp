@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "base/maths.h"
 #include "base/strval.h"
+#include "catalogue/answer_json.h"
 #include "universe/records.h"
 
 namespace {
@@ -48,6 +49,25 @@ TEST(Report, DistanceLinesMatchTheReferenceOutputs) {
     got.resize(8);
     EXPECT_EQ(got, fixture_lines(c.fixture, 8)) << c.fixture;
     EXPECT_EQ(err.str(), "");
+  }
+}
+
+// kesh-cli report makes only the nodes on the codes' paths: its text and
+// JSON are those of the viewer's whole start-up tree, for a deep system, an
+// inherited entry, the root's and a node's last entry.
+TEST(Report, SameAsTheWholeStartupTree) {
+  for (const char* code : {"2Abcqc3BOx42", "2Abcqc3BOx0", "B0x5", "3jDBWx210", "2AbcqdZBGx14", "2Abcqc3BOx53"}) {
+    univ_rec univ;
+    startup_universe(univ);
+    sysrec* from = startup_find(univ, code);
+    ASSERT_NE(from, nullptr) << code;
+    std::ostringstream want, got, got_json, err;
+    report_distances(want, univ, *from);
+    report_neighbours(want, *from);
+    ASSERT_EQ(cli_report(got, err, std::string(code)), 0) << code;
+    EXPECT_EQ(got.str(), want.str()) << code;
+    ASSERT_EQ(cli_report(got_json, err, std::string(code), true), 0) << code;
+    EXPECT_EQ(got_json.str(), answer_report_json(univ, *from)) << code;
   }
 }
 
