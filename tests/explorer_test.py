@@ -114,7 +114,12 @@ FIRST_VIEW_JS = """
     const bytes = performance.getEntriesByType('resource').filter(e => !e.name.includes('/tiles/') || shown.has(e.name))
                              .reduce((s, e) => s + e.transferSize, nav.transferSize);
     const starts = tiles.map(e => e.requestStart);
-    return [end, bytes, nav.loadEventEnd, Math.min(...starts), tiles.length];"""
+    const scripts = performance.getEntriesByType('resource').filter(e => /\.(js|css)$/.test(e.name));
+    return [end, bytes, nav.loadEventEnd, Math.min(...starts), tiles.length,
+            // where the time went: the page in, its scripts and styles in,
+            // the scripts run (DOMContentLoaded), the first tiles in
+            nav.responseEnd, Math.max(...scripts.map(e => e.responseEnd)), nav.domContentLoadedEventEnd,
+            Math.max(...tiles.map(e => e.responseEnd))];"""
 
 
 def first_views(n):
@@ -128,7 +133,7 @@ def first_views(n):
             drv.get(BASE + "/")
             wait(drv, lambda d: d.execute_script("return !!(window.kesh && window.kesh.ready)"), what="page script")
             wait(drv, tiles_idle, what="first tiles")
-            times.append(drv.execute_script(FIRST_VIEW_JS)[0])
+            times.append(drv.execute_script(FIRST_VIEW_JS))
         finally:
             drv.quit()
             shutil.rmtree(profile, ignore_errors=True)
@@ -277,9 +282,13 @@ def stars_and_tiles(drv, want):
 
 def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # quit the browser on a timeout too
-    times = first_views(10)
+    views = first_views(10)
+    times = [v[0] for v in views]
     print("     first view, 10 fresh sessions: median %.0f ms (%s)"
           % (statistics.median(times), ", ".join("%.0f" % t for t in times)))
+    med = lambda i: statistics.median(v[i] for v in views)
+    print("     medians: page in %.0f ms, scripts and styles in %.0f, scripts run %.0f, first tiles asked %.0f,"
+          " in %.0f, load event %.0f" % (med(5), med(6), med(7), med(3), med(8), med(2)))
     in_browser(run)
     in_browser(lambda drv: (narrow(drv), server_gone(drv)), "412,915")
     finish("explorer")

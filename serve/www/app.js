@@ -43,9 +43,13 @@ const slabQuery = () => {
 const inSlab = z => Math.abs(z - state.slab.height) <= state.slab.thickness / 2;
 const zText = z => `z ${z >= 0 ? '+' : ''}${z.toFixed(1)} ly${inSlab(z) ? '' : ' (outside the slab)'}`;
 
+// The map is made at the view and slab the address names, so that its
+// first tiles are those of that view (the page's head asked for them).
+const first = readUrl();
+Object.assign(state.slab, slabOf(first));
 const map = makeMap($('map'), (x, y) => {
   ui.pointer.textContent = `x ${x.toFixed(2)} ly, y ${y.toFixed(2)} ly`;
-}, slabQuery);
+}, slabQuery, first.z !== null && first.x !== null && first.y !== null ? { x: first.x, y: first.y, z: first.z } : null);
 const stars = tileStars(map, slabQuery, () => probe());
 const slabUi = slabControl(map, state.slab, () => { slabChanged(); save(true); });
 legendControl(map);
@@ -131,6 +135,13 @@ function readUrl() {
   };
 }
 
+// The slab an address names, within its limits (the mid-plane and the
+// first thickness when it names none).
+function slabOf(u) {
+  return { height: u.h === null ? 0 : Math.max(-SLAB.maxHeight, Math.min(SLAB.maxHeight, u.h)),
+           thickness: u.t === null ? SLAB.thickness : Math.max(SLAB.min, Math.min(SLAB.max, u.t)) };
+}
+
 const nearKey = n => (n ? JSON.stringify(n) : '');
 const routeKey = r => (r ? JSON.stringify(r) : '');
 
@@ -145,11 +156,9 @@ function applyUrl() {
   state.route = u.route;
   state.space = u.space;
   slabFollows = u.h === null && !!u.sys;
-  const h = u.h === null ? 0 : Math.max(-SLAB.maxHeight, Math.min(SLAB.maxHeight, u.h));
-  const t = u.t === null ? SLAB.thickness : Math.max(SLAB.min, Math.min(SLAB.max, u.t));
-  if (h !== state.slab.height || t !== state.slab.thickness) {
-    state.slab.height = h;
-    state.slab.thickness = t;
+  const slab = slabOf(u);
+  if (slab.height !== state.slab.height || slab.thickness !== state.slab.thickness) {
+    Object.assign(state.slab, slab);
     slabChanged();
   }
   if (u.z !== null && u.x !== null && u.y !== null) map.setView(toLatLng(u.x, u.y), u.z, { animate: false });

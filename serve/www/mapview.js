@@ -23,6 +23,9 @@ export function makeCrs(t) {
 
 export const toLatLng = (x, y) => L.latLng(y, x);
 
+// 12,000 for 12000: toLocaleString would load the locale's data on the first view.
+const grouped = n => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+
 // A scale bar whose length is a round number of light years.
 const ScaleLy = L.Control.extend({
   options: { position: 'bottomleft', maxWidth: 140 },
@@ -43,49 +46,54 @@ const ScaleLy = L.Control.extend({
     const p10 = Math.pow(10, Math.floor(Math.log10(max)));
     const step = [5, 2, 1].map(f => f * p10).find(v => v <= max) || p10;
     this._line.style.width = `${Math.round(step / perPx)}px`;
-    this._line.textContent = `${step >= 1 ? step.toLocaleString('en') : +step.toPrecision(2)} ly`;
+    this._line.textContent = `${step >= 1 ? grouped(step) : +step.toPrecision(2)} ly`;
   },
 });
 
-// Tiles asked for ahead, not yet answered (the browser test waits for 0).
+// Tiles to ask for ahead, queued or not yet answered (the browser test waits for 0).
 export const prefetch = { pending: 0 };
 
 // Once a view's tiles are drawn, the tiles one zoom level inwards over the
 // same view are asked for, two at a time, as the map would ask for them: a
 // zoom step then finds them in the browser's cache (tiles are immutable).
-// A new view drops what has not been asked for yet.
+// Not before the page's load event: images asked for earlier hold that event
+// back, and the first view with it. A new view drops what has not been asked
+// for yet.
 function prefetchInward(map, layer, slabQuery) {
-  let round = 0;
+  let round = 0, queued = [];
   layer.on('load', () => {
     const mine = ++round;
+    prefetch.pending -= queued.length;
+    queued = [];
     const z = map.getZoom() + 1;
     if (z > TILES.maxNative) return;
     const mid = map.project(map.getCenter(), z), half = map.getSize().divideBy(2);
     const last = (1 << z) - 1, clamp = v => Math.min(last, Math.max(0, Math.floor(v / 256)));
-    const urls = [];
     for (let y = clamp(mid.y - half.y); y <= clamp(mid.y + half.y); ++y)
       for (let x = clamp(mid.x - half.x); x <= clamp(mid.x + half.x); ++x)
-        urls.push(`api/v1/tiles/${z}/${x}/${y}.png${slabQuery()}`);
+        queued.push(`api/v1/tiles/${z}/${x}/${y}.png${slabQuery()}`);
+    prefetch.pending += queued.length;
     const next = () => {
-      if (mine !== round || !urls.length) return;
+      if (mine !== round || !queued.length) return;
       const img = new Image();
-      prefetch.pending += 1;
       img.onload = img.onerror = () => { prefetch.pending -= 1; next(); };
-      img.src = urls.shift();
+      img.src = queued.shift();
     };
-    next();
-    next();
+    const start = () => { next(); next(); };
+    if (document.readyState === 'complete') start();
+    else window.addEventListener('load', () => setTimeout(start), { once: true });
   });
 }
 
 // slabQuery() is the tiles' query ('' for the default slab, else
-// '?height=..&thickness=..'); map.retile() asks for the tiles again after it changes.
-export function makeMap(div, onPointer, slabQuery) {
+// '?height=..&thickness=..'); map.retile() asks for the tiles again after it
+// changes. view: {x, y, z} to open at (light years, zoom), else the whole galaxy.
+export function makeMap(div, onPointer, slabQuery, view) {
   const crs = makeCrs(TILES);
   const b = TILES.half;
   const map = L.map(div, {
     crs, minZoom: 0, maxZoom: TILES.maxZoom, zoomSnap: 1, zoomDelta: 1,
-    center: [0, 0], zoom: 2, keyboard: false, attributionControl: false,
+    center: view ? toLatLng(view.x, view.y) : [0, 0], zoom: view ? view.z : 2, keyboard: false, attributionControl: false,
     maxBounds: [[-1.2 * b, -1.2 * b], [1.2 * b, 1.2 * b]], maxBoundsViscosity: 0.8,
     fadeAnimation: false,
   });
