@@ -71,7 +71,7 @@ void roll_all(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
 }  // namespace
 
 void world_roll(int32_t seed, rarr<uint16_t, 1, 100>& dice) {
-  if (!world_roll_wide(seed, dice)) roll_all(seed, dice);
+  if (!world_roll_wide16(seed, dice) && !world_roll_wide(seed, dice)) roll_all(seed, dice);
 }
 
 void world_roll_plain(int32_t seed, rarr<uint16_t, 1, 100>& dice) { roll_all(seed, dice); }

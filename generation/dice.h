@@ -18,6 +18,9 @@ void world_roll_plain(int32_t seed, rarr<uint16_t, 1, 100>& dice);
 // The roll eight draws at a time (AVX2); false, and nothing written, on a
 // processor without AVX2.
 bool world_roll_wide(int32_t seed, rarr<uint16_t, 1, 100>& dice);
+// The same sixteen draws at a time (AVX-512); false, and nothing written,
+// on a processor without AVX-512.
+bool world_roll_wide16(int32_t seed, rarr<uint16_t, 1, 100>& dice);
 // The same roll drawn one value after another through rnd_seed (the
 // definition the fast roll is checked against).
 void world_roll_sequential(int32_t seed, rarr<uint16_t, 1, 100>& dice);

@@ -391,12 +391,34 @@ float incl_orbit_factor(int32_t o) {
   return o >= 0 && o < size ? table[o] : expr(o);
 }
 
+// 28.65 * f32(1 - b) of the slot factor b, in extended precision rounded
+// to a double (within 2^-53 of the extended product).
+double incl_slot_scale(int32_t slot) {
+  auto expr = [](int32_t s) {
+    return static_cast<double>(28.65L * f32(1.0L - incl_slot_factor(s)));
+  };
+  static const std::array<double, 128> table = fill_table<double, 128>(0, expr);
+  return table[slot];
+}
+
 }  // namespace
 
-uint8_t world_incl(const world_record& w, int32_t o) {
+uint8_t world_incl_extended(const world_record& w, int32_t o) {
   const float b = incl_slot_factor(wslot(w, 47));
   const float one_less = f32(1.0L - b);
   float c = f32(incl_orbit_factor(o) * (28.65L * one_less));
+  if (c > 180) c = 180.0f;
+  return static_cast<uint8_t>(mround(c));
+}
+
+uint8_t world_incl(const world_record& w, int32_t o) {
+  // One double product of the orbit factor and the slot's scale: within
+  // 2^-52 of the extended two-product chain, so where it settles both round
+  // to the same 32-bit real.
+  const int32_t slot = wslot(w, 47);
+  float c;
+  if (!(slot >= 0 && slot < 128 && f32_settled(incl_orbit_factor(o) * incl_slot_scale(slot), c)))
+    return world_incl_extended(w, o);
   if (c > 180) c = 180.0f;
   return static_cast<uint8_t>(mround(c));
 }

@@ -46,3 +46,4 @@ uint8_t world_tilt(const world_record& w);
 // Inclination in degrees, 0 .. 180; o is the orbit in tenths of AU (a moon
 // passes its orbk).
 uint8_t world_incl(const world_record& w, int32_t o);
+uint8_t world_incl_extended(const world_record& w, int32_t o);

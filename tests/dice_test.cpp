@@ -63,8 +63,8 @@ TEST(WorldDice, PlainAndWideRollsEqualTheDrawByDrawRoll) {
   int32_t nested_counts[5] = {};
   for (int32_t i = 0; i < 200000; ++i) {
     const int32_t seed = i < 1000 ? i : static_cast<int32_t>(next());
-    rarr<uint16_t, 1, 100> fast{}, plain{}, wide{}, slow{};
-    for (auto* d : {&fast, &plain, &wide}) d->v[99] = 7;  // every slot is written
+    rarr<uint16_t, 1, 100> fast{}, plain{}, wide{}, wide16{}, slow{};
+    for (auto* d : {&fast, &plain, &wide, &wide16}) d->v[99] = 7;  // every slot is written
     world_roll(seed, fast);
     world_roll_plain(seed, plain);
     world_roll_sequential(seed, slow);
@@ -72,6 +72,9 @@ TEST(WorldDice, PlainAndWideRollsEqualTheDrawByDrawRoll) {
     ASSERT_EQ(plain, slow) << "seed " << seed;
     if (world_roll_wide(seed, wide)) {
       ASSERT_EQ(wide, slow) << "seed " << seed;
+    }
+    if (world_roll_wide16(seed, wide16)) {
+      ASSERT_EQ(wide16, slow) << "seed " << seed;
     }
     // roll(6, k) of slot 68 lies in k .. 6k: enough to see that 1 .. 4 dice occur.
     nested_counts[(slow[68] + 5) / 6] += 1;

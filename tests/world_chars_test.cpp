@@ -294,6 +294,25 @@ TEST(WorldChars, OrbitShapeOfReferenceWorlds) {
   }
 }
 
+TEST(WorldChars, InclinationEqualsItsExtendedPrecisionForm) {
+  // Every slot value a die can give (and past the table) at every planet
+  // orbit and moon distance below 20,000, then at any orbit.
+  world_record w;
+  auto same = [&w](int32_t slot, int32_t o) {
+    w.dice[47] = static_cast<uint16_t>(slot);
+    const int32_t a = world_incl(w, o), b = world_incl_extended(w, o);
+    if (a == b) return true;
+    ADD_FAILURE() << "slot " << slot << " orbit " << o << ": " << a << ", extended " << b;
+    return false;
+  };
+  for (int32_t slot = 0; slot <= 130; ++slot)
+    for (int32_t o = 0; o < 20000; ++o)
+      if (!same(slot, o)) return;
+  uint32_t x = 521288629u;
+  for (int32_t i = 0; i < 200000; ++i)
+    if (!same(static_cast<int32_t>(xorshift(x) % 101), static_cast<int32_t>(xorshift(x) >> 1))) return;
+}
+
 TEST(WorldChars, TiltBands) {
   world_record w;
   struct {
