@@ -91,6 +91,19 @@ uint16_t moon_orbk(const moon_record& m, int32_t pdiam) {
 
 namespace {
 
+// A record as the generators start it: zero, every preset -1. New records
+// are copies of it, one pass over their memory instead of clearing it and
+// then filling the presets.
+template <class T>
+const T& fresh_record() {
+  static const T fresh = [] {
+    T r{};
+    for (int32_t& s : r.preset) s = -1;
+    return r;
+  }();
+  return fresh;
+}
+
 // `base`, then `sep`, then the decimal digits of n >= 0: one allocation.
 std::string name_with_number(const std::string& base, std::string_view sep, int32_t n) {
   char digits[12];
@@ -197,14 +210,13 @@ void pln_generate(star_record& star, int32_t pos, int32_t first, aprec& plns) {
   else if (star.nstars == 2) minsep = static_cast<float>(star.sep[2]);
 
   star_orbits(star, pos, star.efflum[pos], minsep);
-  plns.resize(first + star.npln[pos]);
+  plns.resize(first + star.npln[pos], fresh_record<planet_record>());
 
   for (int32_t n = 1; n <= star.npln[pos]; ++n) {
     const int32_t idx = first + n - 1;
     planet_record& p = plns[idx];
     p.orbit = star.orbit[n][pos] != 0 ? star.orbit[n][pos] : 1;
     p.stno = pos - 1;
-    for (int32_t& s : p.preset) s = -1;
     p.name = pln_name(star.name, pos, n);
     p.seed = rnd_int(world_seed_range);
     world_roll(p.seed, p.dice);
@@ -249,13 +261,11 @@ void pln_world(planet_record& p, const star_record& star, int32_t pos) {
 
 void moon_generate(planet_record& p, const star_record& star, int32_t pos, int32_t pidx) {
   bool twin = false, roche = false;
-  p.moons.clear();
-  p.moons.resize(p.nmoons);  // each value-initialised in place
+  p.moons.assign(p.nmoons, fresh_record<moon_record>());
   for (int32_t j = 1; j <= p.nmoons; ++j) {
     moon_record& m = p.moons[j - 1];
     m.name = moon_name(p.name, j);
     m.plnidx = pidx;
-    for (int32_t& s : m.preset) s = -1;
     m.seed = rnd_int(world_seed_range);
     world_roll(m.seed, m.dice);
     moon_world(m, twin, roche, pos, star, p);
