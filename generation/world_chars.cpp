@@ -384,11 +384,34 @@ float incl_slot_factor(int32_t slot) {
 }
 
 // (o / 10)^0.2 by orbit o, tenths of AU for planets, thousands of km for moons.
+float incl_orbit_power(int32_t o) { return spow(f32(o / 10.0L), 0.2f); }
+
+// The same, from a table below 4096 and, for the moons' distances up to
+// 65535, as a knot's double power times the series of (1 + t)^0.2 (every
+// 64th orbit a knot, so 0 <= t < 1/64): through t^7 the series is within
+// 2^-53 and the whole within 2^-49 of the true power, so where that settles
+// (f32_settled, 2^-40) the power and its extended form round to it too.
 float incl_orbit_factor(int32_t o) {
-  constexpr int32_t size = 4096;
-  auto expr = [](int32_t v) { return spow(f32(v / 10.0L), 0.2f); };
-  static const std::array<float, size> table = fill_table<float, size>(0, expr);
-  return o >= 0 && o < size ? table[o] : expr(o);
+  constexpr int32_t size = 4096, step = 64, knots = 65536 / step;
+  static const std::array<float, size> table = fill_table<float, size>(0, incl_orbit_power);
+  if (o >= 0 && o < size) return table[o];
+  if (o < 0 || o >= 65536) return incl_orbit_power(o);
+  constexpr double e = 0.2f;  // the exponent as the power takes it
+  static const std::array<double, knots> knot = fill_table<double, knots>(0, [](int32_t k) {
+    return std::pow(static_cast<double>(f32(k * step / 10.0L)), e);
+  });
+  constexpr auto coef = [] {  // binomial coefficients of e, c[k] = (e choose k)
+    std::array<double, 8> c{1};
+    for (int32_t k = 1; k < 8; ++k) c[k] = c[k - 1] * (e - (k - 1)) / k;
+    return c;
+  }();
+  const int32_t k = o / step;
+  const float x = f32(o / 10.0L), x0 = f32(k * step / 10.0L);
+  const double t = (static_cast<double>(x) - x0) / x0;  // the difference is exact
+  double series = coef[7];
+  for (int32_t j = 6; j >= 0; --j) series = series * t + coef[j];
+  float r;
+  return f32_settled(knot[k] * series, r) ? r : incl_orbit_power(o);
 }
 
 // 28.65 * f32(1 - b) of the slot factor b, in extended precision rounded
@@ -406,7 +429,7 @@ double incl_slot_scale(int32_t slot) {
 uint8_t world_incl_extended(const world_record& w, int32_t o) {
   const float b = incl_slot_factor(wslot(w, 47));
   const float one_less = f32(1.0L - b);
-  float c = f32(incl_orbit_factor(o) * (28.65L * one_less));
+  float c = f32(incl_orbit_power(o) * (28.65L * one_less));
   if (c > 180) c = 180.0f;
   return static_cast<uint8_t>(mround(c));
 }

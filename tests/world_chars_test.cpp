@@ -295,8 +295,10 @@ TEST(WorldChars, OrbitShapeOfReferenceWorlds) {
 }
 
 TEST(WorldChars, InclinationEqualsItsExtendedPrecisionForm) {
-  // Every slot value a die can give (and past the table) at every planet
-  // orbit and moon distance below 20,000, then at any orbit.
+  // Every slot value a die can give (and past the table) at the orbits of
+  // the table and the first knots above it; three slots at every moon
+  // distance (the series between the knots, to 65535 and past it); then
+  // at any orbit.
   world_record w;
   auto same = [&w](int32_t slot, int32_t o) {
     w.dice[47] = static_cast<uint16_t>(slot);
@@ -306,7 +308,10 @@ TEST(WorldChars, InclinationEqualsItsExtendedPrecisionForm) {
     return false;
   };
   for (int32_t slot = 0; slot <= 130; ++slot)
-    for (int32_t o = 0; o < 20000; ++o)
+    for (int32_t o = 0; o < 5000; ++o)
+      if (!same(slot, o)) return;
+  for (int32_t slot : {2, 47, 100})
+    for (int32_t o = 5000; o < 70000; ++o)
       if (!same(slot, o)) return;
   uint32_t x = 521288629u;
   for (int32_t i = 0; i < 200000; ++i)
