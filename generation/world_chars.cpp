@@ -397,21 +397,28 @@ float incl_orbit_factor(int32_t o) {
   if (o >= 0 && o < size) return table[o];
   if (o < 0 || o >= 65536) return incl_orbit_power(o);
   constexpr double e = 0.2f;  // the exponent as the power takes it
-  static const std::array<double, knots> knot = fill_table<double, knots>(0, [](int32_t k) {
-    return std::pow(static_cast<double>(f32(k * step / 10.0L)), e);
+  struct knot_power {
+    double x0, power;
+  };
+  static const std::array<knot_power, knots> knot = fill_table<knot_power, knots>(0, [](int32_t k) {
+    const double x0 = f32(k * step / 10.0L);
+    return knot_power{x0, std::pow(x0, e)};
   });
   constexpr auto coef = [] {  // binomial coefficients of e, c[k] = (e choose k)
     std::array<double, 8> c{1};
     for (int32_t k = 1; k < 8; ++k) c[k] = c[k - 1] * (e - (k - 1)) / k;
     return c;
   }();
-  const int32_t k = o / step;
-  const float x = f32(o / 10.0L), x0 = f32(k * step / 10.0L);
-  const double t = (static_cast<double>(x) - x0) / x0;  // the difference is exact
+  const knot_power& kp = knot[o / step];
+  // o / 10 rounded to 32 bits through doubles is the 32-bit rounding of the
+  // quotient: a tenth's bits repeat 0011, so the double is never a 32-bit
+  // half-way point that a second rounding could tip.
+  const float x = static_cast<float>(o / 10.0);
+  const double t = (x - kp.x0) / kp.x0;  // the difference is exact
   double series = coef[7];
   for (int32_t j = 6; j >= 0; --j) series = series * t + coef[j];
   float r;
-  return f32_settled(knot[k] * series, r) ? r : incl_orbit_power(o);
+  return f32_settled(kp.power * series, r) ? r : incl_orbit_power(o);
 }
 
 // 28.65 * f32(1 - b) of the slot factor b, in extended precision rounded
