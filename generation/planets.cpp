@@ -81,12 +81,6 @@ int32_t orbit_period(int32_t orbit, float star_mass) {
   return mround(static_cast<double>(sqrtl(spow(a, 3) / static_cast<long double>(star_mass)) * 365));
 }
 
-// Moon orbit in thousands of km: factor planet diameters out.
-uint16_t moon_orbk(const moon_record& m, int32_t pdiam) {
-  const float q = static_cast<float>(static_cast<long double>(moon_orbit_factor(m)) * pdiam / 1000);
-  return static_cast<uint16_t>(static_cast<int32_t>(q));
-}
-
 }  // namespace
 
 namespace {
@@ -300,7 +294,7 @@ void moon_world(moon_record& m, bool& twin, bool& roche, int32_t pos, const star
     m.comp = p.comp;
     world_minerals(m, m.diam, m.dens);
     if (wslot(m, 7) > 1 && !roche) {
-      m.orbk = moon_orbk(m, p.diam);
+      m.orbk = moon_orbk(moon_orbit_factor(m), p.diam);
       twin = true;
       roche = false;
     } else {
@@ -337,7 +331,7 @@ void moon_world(moon_record& m, bool& twin, bool& roche, int32_t pos, const star
     m.comp = ac_none;
   }
   world_climate(m, zin, zout, star.efflum[pos]);
-  m.orbk = moon_orbk(m, p.diam);
+  m.orbk = moon_orbk(moon_orbit_factor(m), p.diam);
   m.rot = wslot(m, 93);
   m.tilt = world_tilt(m);
   m.incl = world_incl(m, m.orbk);

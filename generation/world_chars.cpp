@@ -316,6 +316,19 @@ uint8_t moon_count(const world_record& w) {
   return static_cast<uint8_t>(n);
 }
 
+uint16_t moon_orbk_extended(int32_t factor, int32_t pdiam) {
+  const float q = f32(static_cast<long double>(factor) * pdiam / 1000);
+  return static_cast<uint16_t>(static_cast<int32_t>(q));
+}
+
+uint16_t moon_orbk(int32_t factor, int32_t pdiam) {
+  // The product is exact in doubles and the quotient within 2^-53 of the
+  // extended one: where that settles, both round to the same 32-bit real.
+  float q;
+  if (!f32_settled(static_cast<double>(factor) * pdiam / 1000, q)) return moon_orbk_extended(factor, pdiam);
+  return static_cast<uint16_t>(static_cast<int32_t>(q));
+}
+
 int32_t moon_orbit_factor(const world_record& w) {
   const int32_t s = wslot(w, 14);
   int32_t band = s <= 3 ? 1 : (s <= 6 ? 2 : 3);

@@ -39,6 +39,9 @@ void world_minerals(world_record& w, int32_t diam, uint8_t dens);
 uint8_t moon_count(const world_record& w);
 // Orbit radius of a moon in diameters of its planet (1 .. 160).
 int32_t moon_orbit_factor(const world_record& w);
+// Moon orbit in thousands of km, `factor` diameters of its planet out.
+uint16_t moon_orbk(int32_t factor, int32_t pdiam);
+uint16_t moon_orbk_extended(int32_t factor, int32_t pdiam);
 // ecc, argp, node.
 void world_ecc(world_record& w);
 // Axial tilt in degrees, 0 .. 90.

@@ -275,10 +275,25 @@ TEST(WorldChars, MoonOrbitsOfReferenceMoons) {
   for (const fx_world& f : worlds()) {
     if (!f.moon) continue;
     if (f.copy && f.w.dice[7] <= 1) continue;  // a Roche copy sits at 1.225 diameters
-    const int32_t factor = moon_orbit_factor(f.w);
-    const float q = static_cast<float>(static_cast<long double>(factor) * f.planet_diam / 1000);
-    EXPECT_EQ(static_cast<int32_t>(q), f.orbk) << f.label;
+    EXPECT_EQ(moon_orbk(moon_orbit_factor(f.w), f.planet_diam), f.orbk) << f.label;
   }
+}
+
+TEST(WorldChars, MoonOrbitEqualsItsExtendedPrecisionForm) {
+  // Every factor (1 .. 160) with every planet diameter the generators make,
+  // then larger diameters.
+  auto same = [](int32_t factor, int32_t pdiam) {
+    const int32_t a = moon_orbk(factor, pdiam), b = moon_orbk_extended(factor, pdiam);
+    if (a == b) return true;
+    ADD_FAILURE() << "factor " << factor << " diameter " << pdiam << ": " << a << ", extended " << b;
+    return false;
+  };
+  for (int32_t factor = 1; factor <= 160; ++factor)
+    for (int32_t pdiam = 0; pdiam <= 310000; ++pdiam)
+      if (!same(factor, pdiam)) return;
+  uint32_t x = 715827883u;
+  for (int32_t i = 0; i < 200000; ++i)
+    if (!same(static_cast<int32_t>(1 + xorshift(x) % 160), static_cast<int32_t>(xorshift(x) >> 8))) return;
 }
 
 TEST(WorldChars, OrbitShapeOfReferenceWorlds) {
