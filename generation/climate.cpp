@@ -225,6 +225,20 @@ climate_pass climate_iterate(const world_record& w, uint8_t k, float mlim, const
 
 }  // namespace
 
+int32_t light_tenths_extended(float lumin) { return static_cast<int32_t>(sqrtl(static_cast<long double>(lumin)) * 10); }
+
+int32_t light_tenths(float lumin) {
+  // The double is within 2^-52 of the extended product: when both ends of
+  // 2^-50 around it truncate alike, so does the extended one; next to a
+  // whole number (an exact square among them) the extended form decides.
+  if (lumin >= 0 && lumin < 0x1p40f) {
+    const double d = std::sqrt(static_cast<double>(lumin)) * 10;
+    const int32_t lo = static_cast<int32_t>(d * (1 - 0x1p-50));
+    if (lo == static_cast<int32_t>(d * (1 + 0x1p-50))) return lo;
+  }
+  return light_tenths_extended(lumin);
+}
+
 void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
   int32_t c = 0, i = 0, cl = 0;
   w.water = w.ice = w.cloud = w.albedo = 0;
@@ -236,8 +250,7 @@ void world_climate(world_record& w, int32_t zin, int32_t zout, float lumin) {
 
   const bool skipped = w.typ == 3 || w.typ == 20 || w.typ == 19 || w.grav <= 0;
   if (!skipped) {
-    const int32_t a = static_cast<int32_t>(sqrtl(static_cast<long double>(lumin)) * 10);
-    const float mlim = mol_limit(a, w.orbit, w.vesc);
+    const float mlim = mol_limit(light_tenths(lumin), w.orbit, w.vesc);
     const climate_pass last = climate_iterate(w, k, mlim, light, w.temp);
     c = last.c;
     i = last.i;

@@ -27,6 +27,9 @@ int32_t world_temp(int32_t orbit, uint8_t cls, uint8_t typ, int32_t alb, float l
 // The light factor of world_temp, sqrt(sqrt(lumin) / (orbit / 10)), fixed for
 // a world; world_temp_lit is world_temp with it worked out beforehand.
 long double world_light(int32_t orbit, float lumin);
+// trunc(sqrt(lumin) * 10), the light in the molecular limit of the climate.
+int32_t light_tenths(float lumin);
+int32_t light_tenths_extended(float lumin);
 int32_t world_temp_lit(long double light, uint8_t cls, uint8_t typ, int32_t alb);
 // The same through the extended-precision formula alone.
 int32_t world_temp_lit_extended(long double light, uint8_t cls, uint8_t typ, int32_t alb);

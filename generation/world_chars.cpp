@@ -156,14 +156,35 @@ void world_atmos_extended(world_record& w, int32_t zin, int32_t zmid) {
 // small whole number, are exact in both), so where they settle both round to
 // the same 32-bit real. A non-number or a division by zero raises the same
 // flags in both forms.
+namespace {
+
+// mol_limit from root = sqrt(a / b) in doubles, for v and b not 0. The
+// constant's quotient is formed beside the root, not after it (7.94e12 and
+// v * v are exact): within 2^-51 all the same.
+float mol_limit_root(double root, int32_t a, int32_t b, float v) {
+  const double vv = static_cast<double>(v) * v;
+  return settle(root * (7.94e12 / vv), [&] { return mol_limit_extended(a, b, v); });
+}
+
+}  // namespace
+
 float mol_limit(int32_t a, int32_t b, float v) {
   if (v == 0 || b == 0) return 121.0f;
-  const double vv = static_cast<double>(v) * v;
-  return settle(std::sqrt(static_cast<double>(a) / b) * 7.94e12 / vv, [&] { return mol_limit_extended(a, b, v); });
+  return mol_limit_root(std::sqrt(static_cast<double>(a) / b), a, b, v);
 }
 
 void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
-  atmos_limit(w, w.grav > 0 ? mol_limit(zmid, w.orbit, w.vesc) : 121.0f);
+  // sqrt(zmid / orbit), formed once for the limit and the exosphere, and
+  // only where one of them forms it (no fault flag raised for nothing).
+  double root = 0;
+  bool rooted = false;
+  auto zone_root = [&] {
+    if (!rooted) root = std::sqrt(static_cast<double>(zmid) / w.orbit);
+    rooted = true;
+    return root;
+  };
+  const bool limited = w.grav > 0 && w.vesc != 0 && w.orbit != 0;
+  atmos_limit(w, limited ? mol_limit_root(zone_root(), zmid, w.orbit, w.vesc) : 121.0f);
   if (w.mass < 10 && w.ml <= 120) {
     double k;
     if (w.orbit <= 4 * zmid)
@@ -172,10 +193,11 @@ void world_atmos(world_record& w, int32_t zin, int32_t zmid) {
       k = 75;
     else
       k = 0.25;
-    const float t = settle(std::sqrt(static_cast<double>(zmid) / w.orbit) * 1273,
+    const float t = settle(zone_root() * 1273,
                            [&] { return f32(sqrtl(static_cast<long double>(zmid) / w.orbit) * 1273); });
-    const float v = settle(std::sqrt(static_cast<double>(24943.23L) * t / 28) * 100,
-                           [&] { return f32(sqrtl(24943.23L * t / 28) * 100); });
+    // The constant's quotient once (within 2^-53 as the constant was).
+    constexpr double gas = static_cast<double>(24943.23L / 28);
+    const float v = settle(std::sqrt(gas * t) * 100, [&] { return f32(sqrtl(24943.23L * t / 28) * 100); });
     const float ratio = settle(static_cast<double>(w.vesc) / v,
                                [&] { return f32(static_cast<long double>(w.vesc) / v); });
     w.atmret = ratio > 5 ? static_cast<float>(k * w.mass) : 0.0f;  // an exact product

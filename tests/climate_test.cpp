@@ -223,6 +223,29 @@ TEST(Climate, AlbedoEqualsItsExtendedPrecisionForm) {
   }
 }
 
+TEST(Climate, LightTenthsEqualTheirExtendedPrecisionForm) {
+  // Around every luminosity whose root is a whole number of tenths (the
+  // exact squares among them), a few 32-bit steps either side; then random
+  // luminosities from 2^-40 to 2^40.
+  auto same = [](float lumin) {
+    const int32_t a = light_tenths(lumin), b = light_tenths_extended(lumin);
+    if (a == b) return true;
+    ADD_FAILURE() << "lumin " << lumin << ": " << a << ", extended " << b;
+    return false;
+  };
+  for (int32_t n = 0; n <= 200000; ++n) {
+    float l = static_cast<float>(n / 10.0L * (n / 10.0L));
+    for (int32_t k = 0; k < 4; ++k) l = std::nextafter(l, 0.0f);
+    for (int32_t k = 0; k < 8; ++k, l = std::nextafter(l, INFINITY))
+      if (!same(l)) return;
+  }
+  uint32_t x = 1234567u;
+  for (int32_t i = 0; i < 1000000; ++i) {
+    const float mantissa = 1 + static_cast<float>(xorshift(x) >> 9) * 0x1p-23f;
+    if (!same(std::ldexp(mantissa, static_cast<int32_t>(xorshift(x) % 80) - 40))) return;
+  }
+}
+
 TEST(Climate, TemperatureEqualsItsExtendedPrecisionForm) {
   int64_t checked = 0;
   auto same = [&](long double light, uint8_t cls, uint8_t typ, int32_t alb) {
