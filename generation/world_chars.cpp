@@ -70,10 +70,16 @@ void world_mass(world_record& w) {
                ? r
                : f32(dens * pi_ext * (w.diam / 1000.0L) * 169 / 67650);
   const float radius = f32_settled(diam * 5e-4, r) ? r : f32(w.diam / 2000.0L);
-  const float cube = spow(radius, 3.0f);
+  // The cube as spow forms it (the square of a 32-bit real is exact), here
+  // without the call; spow decides where that does not settle.
+  const double b = radius;
+  float cube;
+  if (!(radius > 0x1p-60f && radius < 0x1p60f && f32_settled(b * b * b, cube))) cube = spow(radius, 3.0f);
   w.mass = f32_settled(cube * dens_pi * (1 / 8139.0), r) ? r : f32(cube * (dens * pi_ext) / 8139);
+  // 1.59e16 is exact in doubles: its quotient by the diameter is formed
+  // beside the mass, not after it, with the same two roundings.
   if (w.diam > 0)
-    w.vesc = f32_settled(std::sqrt(1.59e16 * w.mass / diam), r) ? r : f32(sqrtl(1.59e16L * w.mass / w.diam));
+    w.vesc = f32_settled(std::sqrt(w.mass * (1.59e16 / diam)), r) ? r : f32(sqrtl(1.59e16L * w.mass / w.diam));
   else
     w.vesc = 0.0f;
 }
