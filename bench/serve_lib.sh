@@ -1,7 +1,7 @@
 # Sourced by the server's load scripts after `set -euo pipefail`, with the
 # script's arguments and its default run length in $secs_default: reads
 # BUILD_DIR [SECONDS] into $build and $secs, makes a work directory, and
-# gives start, stop, cpu_ticks, cpu_per_request, rss_mb and rss_max. The server started last is killed on exit.
+# gives start, ready, stop, cpu_ticks, cpu_per_request, rss_mb and rss_max. The server started last is killed on exit.
 build=$(cd "${1:?usage: $(basename "$0") BUILD_DIR [SECONDS]}" && pwd)
 secs=${2:-$secs_default}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +16,13 @@ start() {  # threads [more options]: a server on a free port; sets pid and base
   pid=$!
   for _ in $(seq 50); do grep -q http "$work/out" 2>/dev/null && break; sleep 0.1; done
   base=$(grep -o 'http://[0-9.:]*' "$work/out")
+}
+ready() {  # waits (at most 60 s) until the server's start-up tiles are drawn (/readyz 200)
+  for _ in $(seq 600); do
+    [ "$(curl -s -o /dev/null -w '%{http_code}' "$base/readyz")" = 200 ] && return
+    sleep 0.1
+  done
+  echo "not ready after 60 s" >&2; return 1
 }
 stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }

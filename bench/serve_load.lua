@@ -1,14 +1,23 @@
 -- wrk script: GET /api/v1/<kind> for codes read from $KESH_CODES, one after
 -- another per thread from a random start (kind from $KESH_KIND: system,
--- tiles, mixed). No response() hook: wrk then skips handing each answer's
+-- tiles, mixed). With KESH_SPLIT=N (wrk's -t), thread k starts at the k-th
+-- N-th of the list instead, so no two threads ask for the same code until
+-- one has run through its share. No response() hook: wrk then skips handing each answer's
 -- headers to Lua, and counts statuses past 399 itself (non-2xx below).
 local codes = {}
 local kind = os.getenv("KESH_KIND") or "system"
 for line in io.lines(os.getenv("KESH_CODES")) do codes[#codes + 1] = line end
 local i = 0
+local threads = 0
 
 function setup(thread)
-  thread:set("offset", math.random(#codes))
+  local split = tonumber(os.getenv("KESH_SPLIT") or "")
+  if split then
+    thread:set("offset", threads * math.floor(#codes / split))
+    threads = threads + 1
+  else
+    thread:set("offset", math.random(#codes))
+  end
 end
 
 local mixed = {
