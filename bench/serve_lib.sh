@@ -1,7 +1,7 @@
 # Sourced by the server's load scripts after `set -euo pipefail`, with the
 # script's arguments and its default run length in $secs_default: reads
 # BUILD_DIR [SECONDS] into $build and $secs, makes a work directory, and
-# gives start, ready, stop, cpu_ticks, cpu_per_request, rss_mb and rss_max. The server started last is killed on exit.
+# gives start, ready, stop, metric, cpu_ticks, cpu_per_request, rss_mb and rss_max. The server started last is killed on exit.
 build=$(cd "${1:?usage: $(basename "$0") BUILD_DIR [SECONDS]}" && pwd)
 secs=${2:-$secs_default}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,6 +33,7 @@ cpu_per_request() {  # wrk's output file, cpu_ticks at its start: the server's C
   echo "server CPU $(awk -v t="$ticks" -v n="$requests" -v hz="$(getconf CLK_TCK)" \
     'BEGIN {printf "%.0f us", t / hz * 1e6 / n}') a request"
 }
+metric() { curl -s "$base/metrics" | awk -v n="$1" '$1 == n {print $2}'; }  # a sample without labels
 rss_mb() { echo $(( $(awk '/VmRSS/ {print $2}' "/proc/$pid/status") / 1024 )); }
 rss_max() {  # the largest resident size seen while the job in $1 runs, MB
   local top=0 now

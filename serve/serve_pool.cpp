@@ -2,6 +2,7 @@
 #include "serve/serve_pool.h"
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,12 @@
 namespace {
 
 constexpr int64_t even_every = 2048;  // placed jobs between two evenings-out
+
+int64_t now_ns(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 
 // Moves places from the busiest worker to the idlest while that narrows the
 // gap by more than a twentieth, then halves every count so that the loads
@@ -136,12 +143,15 @@ void pool_start(serve_pool& p, int32_t count, int64_t trim_above) {
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
               int64_t place) {
   serve_worker* w = take(p, slow, place);
+  const int64_t wall = now_ns(CLOCK_MONOTONIC), cpu = now_ns(CLOCK_THREAD_CPUTIME_ID);
   std::exception_ptr fault;
   try {
     fn(*w);
   } catch (...) {
     fault = std::current_exception();
   }
+  p.busy_ns.fetch_add(now_ns(CLOCK_MONOTONIC) - wall, std::memory_order_relaxed);
+  p.job_cpu_ns.fetch_add(now_ns(CLOCK_THREAD_CPUTIME_ID) - cpu, std::memory_order_relaxed);
   w->univ.cursys = nullptr;  // every answer unlocks what it locked
   if (fault) {
     qtr_apart_clear(w->apart);
