@@ -339,7 +339,8 @@ long double cloud_exp(int32_t d) {
 
 int32_t ice_cover(int32_t c, int32_t temp) {
   float x = ice_limit(temp);
-  if (1.5L * c < x) x = f32(1.5L * c);
+  const double h = 1.5 * c;  // exact, in doubles as in extended precision
+  if (h < x) x = static_cast<float>(h);
   if (x >= 100) return 100;
   return mround(x);
 }
