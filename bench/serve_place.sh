@@ -2,8 +2,8 @@
 # Load benchmark of one area: never-made systems below one node (2Abcq by
 # default, one "place" of the server) in random order, on 1 and 2 workers,
 # wrk on the same two cores; requests/s and the server's CPU time a
-# request (/proc/PID/stat), and from /metrics how busy the workers were and
-# the CPU time of their jobs a request. Every code of the run is asked for once: each
+# request (/proc/PID/stat), and from /metrics how busy the workers were.
+# Every code of the run is asked for once: each
 # run starts a fresh server, each wrk thread takes its own share of the
 # codes (KESH_SPLIT), and a run that asks for more than there are is
 # reported, not counted. On 127.0.0.1 only, each run bounded in time.
@@ -31,15 +31,14 @@ for run in $(seq "$runs"); do
     ready  # the start-up tiles drawn: the run measures the systems alone
     echo "== one area ($node), never made, $threads worker(s), wrk -t2 -c4, ${secs} s"
     before=$(cpu_ticks)
-    busy=$(metric kesh_worker_busy_seconds_total) jobcpu=$(metric kesh_worker_cpu_seconds_total)
+    busy=$(metric kesh_worker_busy_seconds_total)
     KESH_KIND=system KESH_CODES="$work/codes" KESH_SPLIT=2 wrk -t2 -c4 -d"$secs"s -s "$here/serve_load.lua" "$base" \
       | tail -2 | tee "$work/run"
     cpu_per_request "$work/run" "$before"
     requests=$(awk '/^requests/ {print $2 + 0}' "$work/run")
-    # How much of the workers the run used, and the part of a request's CPU spent in them.
-    awk -v b0="$busy" -v b1="$(metric kesh_worker_busy_seconds_total)" -v c0="$jobcpu" \
-      -v c1="$(metric kesh_worker_cpu_seconds_total)" -v n="$requests" -v w="$threads" -v s="$secs" \
-      'BEGIN {printf "workers busy %.0f%% of the run, their jobs %.0f us of CPU a request\n", (b1 - b0) / w / s * 100, (c1 - c0) / n * 1e6}'
+    # How much of the workers the run used.
+    awk -v b0="$busy" -v b1="$(metric kesh_worker_busy_seconds_total)" -v w="$threads" -v s="$secs" \
+      'BEGIN {printf "workers busy %.0f%% of the run\n", (b1 - b0) / w / s * 100}'
     # Each thread's share ran out only if the run made more than all the codes.
     [ "$requests" -lt "$total" ] || echo "codes ran out: some answers came from the cache; use fewer SECONDS"
     stop

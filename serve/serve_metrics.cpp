@@ -81,8 +81,6 @@ std::string metrics_text(serve_metrics& m, const metrics_gauges& g) {
   sample(out, "kesh_systems", g.systems, "gauge", "Systems in the workers' sector trees.");
   sample(out, "kesh_worker_busy_seconds_total", g.busy_seconds, "counter",
          "Time the workers held jobs, summed over the workers.");
-  sample(out, "kesh_worker_cpu_seconds_total", g.job_cpu_seconds, "counter",
-         "CPU time the jobs on the workers used.");
   sample(out, "kesh_refused_over_memory_total", m.refused_memory.load(), "counter",
          "Requests refused (503) while over the memory cap.");
   sample(out, "kesh_internal_failures_total", m.failures.load(), "counter",

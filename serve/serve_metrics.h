@@ -40,8 +40,7 @@ struct metrics_gauges {
   int64_t universes = 0;
   int64_t nodes = 0;    // sector nodes the workers hold, in their trees and apart
   int64_t systems = 0;  // systems in the workers' trees
-  double busy_seconds = 0;     // time the workers held jobs, summed over them
-  double job_cpu_seconds = 0;  // CPU time of the jobs on them
+  double busy_seconds = 0;  // time the workers held jobs, summed over them
   bool ready = false;
 };
 

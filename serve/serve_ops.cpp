@@ -34,7 +34,6 @@ metrics_gauges gauges(serve_server& s) {
     g.systems += w->systems.load();
   }
   g.busy_seconds = static_cast<double>(s.pool.busy_ns.load()) / 1e9;
-  g.job_cpu_seconds = static_cast<double>(s.pool.job_cpu_ns.load()) / 1e9;
   g.ready = serve_ready(s);
   return g;
 }

@@ -18,9 +18,9 @@ namespace {
 
 constexpr int64_t even_every = 2048;  // placed jobs between two evenings-out
 
-int64_t now_ns(clockid_t clock) {
+int64_t now_ns() {
   timespec t{};
-  clock_gettime(clock, &t);
+  clock_gettime(CLOCK_MONOTONIC, &t);
   return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
 }
 
@@ -143,15 +143,14 @@ void pool_start(serve_pool& p, int32_t count, int64_t trim_above) {
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
               int64_t place) {
   serve_worker* w = take(p, slow, place);
-  const int64_t wall = now_ns(CLOCK_MONOTONIC), cpu = now_ns(CLOCK_THREAD_CPUTIME_ID);
+  const int64_t wall = now_ns();
   std::exception_ptr fault;
   try {
     fn(*w);
   } catch (...) {
     fault = std::current_exception();
   }
-  p.busy_ns.fetch_add(now_ns(CLOCK_MONOTONIC) - wall, std::memory_order_relaxed);
-  p.job_cpu_ns.fetch_add(now_ns(CLOCK_THREAD_CPUTIME_ID) - cpu, std::memory_order_relaxed);
+  p.busy_ns.fetch_add(now_ns() - wall, std::memory_order_relaxed);
   w->univ.cursys = nullptr;  // every answer unlocks what it locked
   if (fault) {
     qtr_apart_clear(w->apart);

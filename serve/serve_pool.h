@@ -61,12 +61,10 @@ struct serve_pool {
   };
   std::unordered_map<int64_t, place_rec> places;
   int64_t placed = 0;  // jobs with a place since the loads were last evened out
-  // Time the workers held jobs, summed over them, and the CPU time the jobs'
-  // threads spent meanwhile (nanoseconds): busy time over the workers and
-  // the run's length says how much of them the load used, job CPU over the
-  // process's what part of a request's cost the universes carry.
+  // Time the workers held jobs, summed over them (nanoseconds): over the
+  // workers and the run's length, how much of them the load used. Wall
+  // time only: a thread's CPU clock is a system call here (2 us a read).
   std::atomic<int64_t> busy_ns{0};
-  std::atomic<int64_t> job_cpu_ns{0};
 };
 
 // Sets up `count` workers' universes (on as many threads at once).

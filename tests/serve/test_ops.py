@@ -61,6 +61,7 @@ def test_health_readiness_and_metrics_move_with_requests(server):
     status, _, body = server.get("/healthz")
     assert status == 200 and json.loads(body) == {"status": "alive"}
     wait_ready(server)
+    started = time.monotonic()
     before = scrape(server)
     assert before[("kesh_ready", ())] == 1 and before[("kesh_universes", ())] == 2
     assert before[("kesh_resident_memory_bytes", ())] > 0
@@ -81,10 +82,10 @@ def test_health_readiness_and_metrics_move_with_requests(server):
     assert after[("kesh_cache_hits_total", ())] - before[("kesh_cache_hits_total", ())] >= 2
     assert after[("kesh_cache_misses_total", ())] > before[("kesh_cache_misses_total", ())]
     assert after[("kesh_cache_entries", ())] > 0 and after[("kesh_sector_nodes", ())] > 0
-    # A system never made held a worker; its job's CPU time is within the time held.
+    # A system never made held a worker for a while, within the time the
+    # check took on each of the two workers.
     busy = after[("kesh_worker_busy_seconds_total", ())] - before[("kesh_worker_busy_seconds_total", ())]
-    cpu = after[("kesh_worker_cpu_seconds_total", ())] - before[("kesh_worker_cpu_seconds_total", ())]
-    assert 0 < cpu <= busy + 0.01
+    assert 0 < busy < 2 * (time.monotonic() - started)
     assert after[count] - before.get(count, 0) == 4 and after[inf] == after[count]
     # Labels are the endpoints', whatever path a client makes up.
     server.get("/api/v1/made-up-%d" % random.randrange(10 ** 9))
