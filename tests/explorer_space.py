@@ -201,7 +201,7 @@ def route_and_50(drv):
     got = drv.execute_script("const e = performance.getEntriesByType('resource').filter(e => e.name.includes('radius=50'));"
                              "return e.length ? [e[0].responseEnd - window.kesh.space.t0, e[0].encodedBodySize] : [0, 0];")
     # The whole time is the server's and the machine's as much as the page's:
-    # printed; the page's part, once the answer is in and parsed, is checked.
+    # printed; the page's own share, once the answer is in and parsed, is checked.
     print("     3D view of 50 ly, %d systems: %.0f ms from the radius sent to the first frame: the answer "
           "(%.1f MB) in at %.0f ms, parsed at %.0f ms, its columns at %.0f ms, the scene at %.0f ms"
           % (count, ms, got[1] / 1e6, got[0], answered, built, staged))

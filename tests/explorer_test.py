@@ -422,7 +422,7 @@ def run(drv):
         };
         poll();""")
     count = drv.find_element(By.ID, "near-count").text
-    # The answer's time is the server's (and the machine's); the page's part is checked.
+    # The answer's time is the server's (and the machine's); the page's own share is checked.
     print("     near 50 ly, %d systems: %.0f ms from the click to the count, the list and the map drawn and the"
           " page answering; the answer in at %.0f ms" % (len(n50["systems"]), ms, answered))
     check(ms - answered < 2000, "near 50 ly drawn in under 2 s once answered (%.0f ms)" % (ms - answered))
