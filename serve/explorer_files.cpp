@@ -9,6 +9,7 @@
   extern const int32_t sym##_size;
 EXPLORER_EMBED(www_index_html)
 EXPLORER_EMBED(www_explorer_css)
+EXPLORER_EMBED(www_explorer_js)
 EXPLORER_EMBED(www_app_js)
 EXPLORER_EMBED(www_api_js)
 EXPLORER_EMBED(www_mapview_js)
@@ -35,6 +36,9 @@ constexpr std::string_view js = "text/javascript; charset=utf-8";
 const explorer_file files[] = {
     {"/index.html", html, www_index_html, www_index_html_size},
     {"/explorer.css", css, www_explorer_css, www_explorer_css_size},
+    // The page's scripts in one file (serve/www/pack.py); the modules it is
+    // made of below, which the 3D view loads when it first opens.
+    {"/explorer.js", js, www_explorer_js, www_explorer_js_size},
     {"/app.js", js, www_app_js, www_app_js_size},
     {"/api.js", js, www_api_js, www_api_js_size},
     {"/mapview.js", js, www_mapview_js, www_mapview_js_size},

@@ -16,6 +16,7 @@ tests=(googletest libgtest-dev libbenchmark-dev
   python3-dev pybind11-dev python3-pandas python3-pytest)
 build+=(libjs-leaflet)                                   # the explorer's map, compiled in
 build+=(libjs-three)                                     # the explorer's 3D view, compiled in
+build+=(python3)                                         # packs the explorer's page at build time
 tests+=(chromium chromium-driver python3-selenium curl)  # the explorer's browser test
 tests+=(nginx python3-prometheus-client)                 # the server behind a proxy, its metrics parsed
 tests+=(python3-jsonschema openapi-specification)       # openapi.json and the answers checked against it

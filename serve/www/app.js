@@ -9,8 +9,7 @@ import { showSystem, el, NEAREST } from './panel.js';
 import { starClass } from './words.js';
 import { PointsLayer } from './points.js';
 import { tileStars } from './stars.js';
-import { SLAB, slabControl, legendControl, layersControl } from './controls.js';
-import { SPACE, openSpace, closeSpace, spaceOpen, spaceKey, spaceSelect, spaceState } from './space.js';
+import { SLAB, SPACE, slabControl, legendControl, layersControl } from './controls.js';
 
 const LY = 500;  // galaxy units to the light year
 const SYSTEM_ZOOM = 12;
@@ -247,7 +246,7 @@ async function loadSystem(code, fly) {
       space: c => showSpace({ code: c, radius: SPACE.radius, with: '' }, true),
       nearest: findNearest,
     });
-    spaceSelect(code);
+    if (space) space.spaceSelect(code);
     const x = sys.pos[0] / LY, y = sys.pos[1] / LY;
     openZ = sys.pos[2] / LY;
     if (layers.sys) layers.sys.remove();
@@ -576,8 +575,20 @@ function routeSpace(stops, pos) {
   return { code: stops[c].code, radius: Math.min(SPACE.maxRadius, Math.ceil(far + 2)), with: 'route' };
 }
 
+// The 3D view's scripts (and three.js after them) are loaded the first time
+// it opens, not with the page: the map's first view does not wait for them.
+let space = null;  // the module, once loaded
+let spaceLoading = null;
+function loadSpace() {
+  if (!spaceLoading) {
+    spaceLoading = import('./space.js').then(m => { space = m; return m; });
+    spaceLoading.catch(() => { spaceLoading = null; });  // asked again next time
+  }
+  return spaceLoading;
+}
+
 function hideSpace() {
-  closeSpace();
+  if (space) space.closeSpace();
   loaded.space = '';
 }
 
@@ -594,8 +605,18 @@ async function showSpace(d, push) {
     }
     if (d.with === 'near' && answers.near) matches = (await answers.near).systems;
   } catch (e) { /* the route's or near's own tab says why */ }
+  try {
+    await loadSpace();
+  } catch (e) {
+    if (loaded.space !== JSON.stringify(d)) return;
+    state.space = null;
+    loaded.space = '';
+    save(false);
+    say('The 3D view could not be loaded.\nCheck that kesh-cli serve is still running, then try again.');
+    return;
+  }
   if (loaded.space !== JSON.stringify(d)) return;
-  await openSpace({ code: d.code, radius: d.radius, route, matches }, {
+  await space.openSpace({ code: d.code, radius: d.radius, route, matches }, {
     select: c => openSystem(c, false),
     close: () => { state.space = null; hideSpace(); save(true); },
     radius: r => showSpace({ ...d, radius: r }, true),
@@ -661,9 +682,9 @@ map.on('click', ev => {
 
 document.addEventListener('keydown', ev => {
   const typing = ev.target.matches && ev.target.matches('input, select, textarea');
-  if (spaceOpen() && !typing && !ev.ctrlKey && !ev.metaKey && !ev.altKey) {
+  if (space && space.spaceOpen() && !typing && !ev.ctrlKey && !ev.metaKey && !ev.altKey) {
     if (ev.key === 'Escape') { state.space = null; hideSpace(); save(true); return; }
-    if (!(ev.target.closest && ev.target.closest('#panel')) && spaceKey(ev)) { ev.preventDefault(); return; }
+    if (!(ev.target.closest && ev.target.closest('#panel')) && space.spaceKey(ev)) { ev.preventDefault(); return; }
   }
   if (ev.key === 'Escape') {
     if (typing) ev.target.blur();
@@ -704,4 +725,7 @@ map.on('tileerror', probe);
 applyUrl();
 stars.refresh();
 if (!location.hash) save(false);
-window.kesh = { map, state, prefetch, stars, layers, space: spaceState, ready: true };
+// The 3D view's state (for the tests), an empty one until it first opens.
+const noSpace = { box: null, open: null };
+window.kesh = { map, state, prefetch, stars, layers, ready: true,
+                get space() { return space ? space.spaceState : noSpace; } };

@@ -7,6 +7,8 @@ import { classColour } from './words.js';
 import { el } from './panel.js';
 
 export const SLAB = { thickness: 20, min: 2, max: 200, maxHeight: 15000 };
+// The 3D view's radius, light years: the first one and the largest.
+export const SPACE = { maxRadius: 50, radius: 20 };
 
 const round1 = v => Math.round(v * 10) / 10;
 

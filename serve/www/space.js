@@ -8,9 +8,9 @@ import { apiGet, errorParts } from './api.js';
 import { el } from './panel.js';
 import { kindColour, kindText } from './words.js';
 import { buildScene, dotSize, pickAt, project } from './space_scene.js';
+import { SPACE } from './controls.js';
 
 const LY = 500;  // galaxy units to the light year
-export const SPACE = { maxRadius: 50, radius: 20 };
 
 let three = null;  // the promise of the scripts loaded
 function loadThree() {
