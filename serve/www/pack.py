@@ -129,8 +129,9 @@ def main():
         sys.exit("usage: pack.py WWW_DIR LEAFLET_CSS OUT_DIR")
     www, leaflet_css, out = sys.argv[1:]
     os.makedirs(out, exist_ok=True)
-    write(os.path.join(out, "explorer.js"), bundle(www, "app"))
-    write(os.path.join(out, "index.html"), page(www, leaflet_css))
+    js, html = bundle(www, "app"), page(www, leaflet_css)
+    write(os.path.join(out, "explorer.js"), js)
+    write(os.path.join(out, "index.html"), html)
 
 
 if __name__ == "__main__":
