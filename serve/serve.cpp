@@ -68,6 +68,9 @@ int serve_run(const serve_options& opt, std::ostream& out, std::ostream& err) {
   front_http http;
   serve_front front;
   http.set_payload_max_length(4096);
+  // The Keep-Alive header each answer carries tells what the front does.
+  http.set_keep_alive_max_count(front_conn_requests);
+  http.set_keep_alive_timeout(front_idle_seconds);
   serve_ops_routes(http, s);
   serve_routes(http, s);
   // Before routing, two things httplib would otherwise do on its own:

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,13 +28,61 @@
 
 namespace {
 
+// The text of an address and its port.
+void address_text(const sockaddr_storage& a, std::string& ip, int& port) {
+  char text[INET6_ADDRSTRLEN] = "";
+  port = 0;
+  if (a.ss_family == AF_INET) {
+    const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+    inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+    port = ntohs(v4->sin_port);
+  } else if (a.ss_family == AF_INET6) {
+    const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+    inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+    port = ntohs(v6->sin6_port);
+  }
+  ip = text;
+}
+
+// Sends all of a then all of b (b may be empty), waiting for a slow reader
+// at most front_write_seconds each time; false when the connection fails.
+bool send_both(int fd, const char* a, size_t an, const char* b, size_t bn) {
+  while (an + bn > 0) {
+    iovec v[2] = {{const_cast<char*>(a), an}, {const_cast<char*>(b), bn}};
+    msghdr m{};
+    m.msg_iov = an > 0 ? v : v + 1;
+    m.msg_iovlen = an > 0 ? 2 : 1;
+    const ssize_t n = sendmsg(fd, &m, MSG_NOSIGNAL);
+    if (n > 0) {
+      const size_t from_a = std::min(an, static_cast<size_t>(n));
+      a += from_a;
+      an -= from_a;
+      b += static_cast<size_t>(n) - from_a;
+      bn -= static_cast<size_t>(n) - from_a;
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{fd, POLLOUT, 0};
+      if (poll(&p, 1, front_write_seconds * 1000) <= 0 || !(p.revents & POLLOUT)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // httplib reads the head from here (already read by the front) and writes
 // the answer to the connection, waiting for a slow reader at most
-// front_write_seconds each time.
+// front_write_seconds each time. The answer's first write (httplib's
+// whole status line and headers) is held and sent with the next, so that
+// an answer leaves in one system call and, when small, one packet.
 struct front_stream final : httplib::Stream {
   const std::string* head = nullptr;
   size_t at = 0;
   int fd = -1;
+  const front_conn* conn = nullptr;
+  std::string held;  // the first write, not sent yet
+  bool first = true;
 
   bool is_readable() const override { return at < head->size(); }
   bool is_writable() const override {
@@ -47,44 +96,40 @@ struct front_stream final : httplib::Stream {
     return static_cast<ssize_t>(n);
   }
   ssize_t write(const char* ptr, size_t size) override {
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = send(fd, ptr + done, size - done, MSG_NOSIGNAL);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        if (!is_writable()) return -1;
-      } else {
-        return -1;
-      }
+    if (first) {
+      first = false;
+      held.assign(ptr, size);
+      return static_cast<ssize_t>(size);
     }
-    return static_cast<ssize_t>(done);
+    const bool sent = send_both(fd, held.data(), held.size(), ptr, size);
+    held.clear();
+    return sent ? static_cast<ssize_t>(size) : -1;
   }
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(true, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { address(false, ip, port); }
+  // Sends what is held (an answer of headers alone); false when it fails.
+  bool flush() {
+    const bool sent = send_both(fd, held.data(), held.size(), nullptr, 0);
+    held.clear();
+    return sent;
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    ip = conn->remote_ip;
+    port = conn->remote_port;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    ip = conn->local_ip;
+    port = conn->local_port;
+  }
   socket_t socket() const override { return fd; }
-
-  void address(bool remote, std::string& ip, int& port) const {
-    sockaddr_storage a{};
-    socklen_t len = sizeof a;
-    const int got = remote ? getpeername(fd, reinterpret_cast<sockaddr*>(&a), &len)
-                           : getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    char text[INET6_ADDRSTRLEN] = "";
-    port = 0;
-    if (got == 0 && a.ss_family == AF_INET) {
-      const auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
-      inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
-      port = ntohs(v4->sin_port);
-    } else if (got == 0 && a.ss_family == AF_INET6) {
-      const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
-      inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
-      port = ntohs(v6->sin6_port);
-    }
-    ip = text;
-  }
 };
+
+// Watches the connection for its next event (one only: it is then taken
+// off the watch until armed again).
+void arm(serve_front& f, int fd, int op = EPOLL_CTL_MOD) {
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+  ev.data.fd = fd;
+  epoll_ctl(f.epoll_fd, op, fd, &ev);
+}
 
 void wake(serve_front& f) {
   const uint64_t one = 1;
@@ -106,28 +151,46 @@ void pool_thread(serve_front& f, front_queue& q) {
       job = std::move(q.jobs.front());
       q.jobs.pop_front();
     }
+    front_conn& c = *job.conn;
     front_stream st;
     st.head = &job.head;
-    st.fd = job.conn->fd;
+    st.fd = c.fd;
+    st.conn = &c;
     const bool close = job.close || f.stopping.load();
     bool closed = false;
     // A client that closed its connection while the request waited has
-    // given up on it: nothing is made for nobody.
-    pollfd p{job.conn->fd, POLLRDHUP, 0};
-    bool gone = !job.conn->ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    // given up on it: nothing is made for nobody. (Not asked of a short
+    // request taken at once: a system call on every answer.)
+    bool gone = false;
+    if (&q == &f.slow || front_clock::now() - job.queued > std::chrono::milliseconds(10)) {
+      pollfd p{c.fd, POLLRDHUP, 0};
+      gone = !c.ended && poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    }
     if (!gone && &q == &f.slow && f.stopping.load()) {
       head_read h;
       h.status = 503;
       h.error = "the server is stopping";
       h.hint = "retry in a moment";
-      send_refusal(job.conn->fd, h);
+      send_refusal(c.fd, h);
       gone = true;
     }
-    const bool written = !gone && f.http->process_request(st, close, closed, nullptr);
-    job.conn->keep = written && !closed && !close;
+    bool written = !gone && f.http->process_request(st, close, closed, nullptr);
+    written = st.flush() && written;
+    c.keep = written && !closed && !close;
+    // Kept with nothing more read: straight back to the watch, the front
+    // not woken. Otherwise the front takes it (a pipelined head it holds
+    // already, or the close).
+    if (c.keep && c.buf.empty() && !c.ended && !f.stopping.load()) {
+      const int fd = c.fd;
+      c.started = false;
+      c.since = front_clock::now();
+      c.busy.store(false, std::memory_order_release);  // the record is the front's again: not touched after
+      arm(f, fd);
+      continue;
+    }
     {
       std::lock_guard<std::mutex> lock(f.back_m);
-      f.back.push_back(job.conn);
+      f.back.push_back(&c);
     }
     wake(f);
   }
@@ -175,9 +238,8 @@ void refuse(serve_front& f, front_conn& c, const head_read& h) {
     if (sp != std::string::npos && sp < 16) req.method = c.buf.substr(0, sp);
     req.target = h.target;
     req.version = h.http10 ? "HTTP/1.0" : "HTTP/1.1";
-    front_stream st;
-    st.fd = c.fd;
-    st.get_remote_ip_and_port(req.remote_addr, req.remote_port);
+    req.remote_addr = c.remote_ip;
+    req.remote_port = c.remote_port;
     res.status = h.status;
     res.body = a.body;
     serve_log_request(*f.server, req, res);
@@ -194,13 +256,6 @@ void close_conn(serve_front& f, front_conn* c) {
   epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c->fd, nullptr);
   close(c->fd);
   f.conns.erase(c->fd);
-}
-
-void watch(serve_front& f, front_conn& c) {
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLRDHUP;
-  ev.data.fd = c.fd;
-  epoll_ctl(f.epoll_fd, EPOLL_CTL_ADD, c.fd, &ev);
 }
 
 // True when the answer to `target` is kept already: a long request asked
@@ -235,19 +290,24 @@ bool take_head(serve_front& f, front_conn& c) {
   front_queue& q = h.long_work && !answer_kept(f, h.target) ? f.slow : f.quick;
   front_job job;
   job.conn = &c;
-  job.close = h.http10 || c.ended;
+  job.close = h.http10 || c.ended || c.requests + 1 >= front_conn_requests;
+  job.queued = front_clock::now();
   job.head = c.buf.substr(0, h.length);
   if (h.drop_len) job.head.erase(h.drop_at, h.drop_len);
+  bool queued = false;
   {
     std::lock_guard<std::mutex> lock(q.m);
     if (q.jobs.size() < q.max) {
       c.buf.erase(0, h.length);
-      c.busy = true;
-      epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c.fd, nullptr);
+      c.busy.store(true, std::memory_order_relaxed);
+      ++c.requests;
       q.jobs.push_back(std::move(job));
-      q.cv.notify_one();
-      return false;
+      queued = true;
     }
+  }
+  if (queued) {
+    q.cv.notify_one();  // after the lock: the thread woken does not wait for it
+    return false;
   }
   h.end = he_refused;
   h.status = 503;
@@ -265,6 +325,9 @@ bool read_conn(front_conn& c) {
     if (n > 0) {
       if (!c.draining) c.buf.append(chunk, static_cast<size_t>(n));
       if (c.buf.size() > head_max_bytes + sizeof chunk) break;  // refused below: over the limit
+      // A short read took all there was (the rest, if any came since,
+      // raises the next event).
+      if (static_cast<size_t>(n) < sizeof chunk) return true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -278,7 +341,9 @@ bool read_conn(front_conn& c) {
 
 void accept_all(serve_front& f, bool* paused) {
   for (;;) {
-    const int fd = accept4(f.listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t peer_len = sizeof peer;
+    const int fd = accept4(f.listen_fd, reinterpret_cast<sockaddr*>(&peer), &peer_len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
@@ -293,6 +358,11 @@ void accept_all(serve_front& f, bool* paused) {
     auto c = std::make_unique<front_conn>();
     c->fd = fd;
     c->since = front_clock::now();
+    address_text(peer, c->remote_ip, c->remote_port);
+    sockaddr_storage local{};
+    socklen_t local_len = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_len) == 0)
+      address_text(local, c->local_ip, c->local_port);
     front_conn& conn = *c;
     f.conns[fd] = std::move(c);
     if (static_cast<int32_t>(f.conns.size()) > front_max_connections) {
@@ -302,7 +372,7 @@ void accept_all(serve_front& f, bool* paused) {
       h.hint = "retry in a moment";
       refuse(f, conn, h);
     }
-    watch(f, conn);
+    arm(f, conn.fd, EPOLL_CTL_ADD);
   }
 }
 
@@ -311,7 +381,7 @@ void accept_all(serve_front& f, bool* paused) {
 void expire(serve_front& f, front_clock::time_point now) {
   std::vector<front_conn*> late;
   for (auto& [fd, c] : f.conns) {
-    if (c->busy) continue;
+    if (c->busy.load(std::memory_order_acquire)) continue;
     const auto waited = now - c->since;
     if ((c->draining && waited > std::chrono::seconds(1)) || (!c->started && waited > std::chrono::seconds(front_idle_seconds)) ||
         (c->started && !c->draining && waited > std::chrono::seconds(front_head_seconds)))
@@ -342,7 +412,7 @@ void take_back(serve_front& f) {
     back.swap(f.back);
   }
   for (front_conn* c : back) {
-    c->busy = false;
+    c->busy.store(false, std::memory_order_relaxed);
     if (!c->keep || f.stopping.load()) {
       close(c->fd);
       f.conns.erase(c->fd);
@@ -350,7 +420,7 @@ void take_back(serve_front& f) {
     }
     c->started = false;
     c->since = front_clock::now();
-    if (take_head(f, *c)) watch(f, *c);
+    if (take_head(f, *c)) arm(f, c->fd);
   }
 }
 
@@ -445,12 +515,12 @@ void front_run(serve_front& f, front_http& http, serve_server& s, int32_t quick,
         if (paused) paused_at = front_clock::now();
       } else {
         auto it = f.conns.find(fd);
-        if (it == f.conns.end() || it->second->busy) continue;
+        if (it == f.conns.end() || it->second->busy.load(std::memory_order_acquire)) continue;
         front_conn& c = *it->second;
         if (!read_conn(c)) {
-          if (!c.busy) close_conn(f, &c);
-        } else if (!c.draining && !c.busy) {
-          take_head(f, c);
+          close_conn(f, &c);
+        } else if (c.draining || take_head(f, c)) {
+          arm(f, c.fd);  // still the front's: watched for its next bytes
         }
       }
     }
@@ -472,7 +542,7 @@ void front_run(serve_front& f, front_http& http, serve_server& s, int32_t quick,
   f.listen_fd = -1;
   std::vector<front_conn*> idle;
   for (auto& [fd, c] : f.conns)
-    if (!c->busy) idle.push_back(c.get());
+    if (!c->busy.load(std::memory_order_acquire)) idle.push_back(c.get());
   for (front_conn* c : idle) close_conn(f, c);
   end_queue(f.quick);
   end_queue(f.slow);

@@ -5,6 +5,9 @@
 // work, each with a bounded queue; a connection goes back to the front
 // after each answer, so pipelined requests are answered in order. httplib
 // parses the head again and routes it on the thread that takes it.
+// Each connection is watched one event at a time (EPOLLONESHOT), so a
+// thread that has answered gives a kept connection straight back to the
+// watch: the front is woken for a connection only when it has bytes.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -38,6 +41,7 @@ constexpr int32_t front_idle_seconds = 5;        // an open connection waiting f
 constexpr int32_t front_write_seconds = 30;      // an answer's writing, each wait for the client
 constexpr size_t front_short_queue = 512;        // whole heads waiting for a thread (503 over it)
 constexpr size_t front_long_queue = 64;
+constexpr int32_t front_conn_requests = 1000;     // answered on one connection, then it is closed
 
 using front_clock = std::chrono::steady_clock;
 
@@ -45,8 +49,14 @@ struct front_conn {
   int fd = -1;
   std::string buf;  // bytes read and not yet handled
   front_clock::time_point since;  // the wait for this head began (idle, then its first byte)
+  // The two ends, read once when it is accepted (httplib asks on each request).
+  std::string remote_ip, local_ip;
+  int remote_port = 0, local_port = 0;
+  int32_t requests = 0;  // heads handed to the pools
   bool started = false;  // a byte of the head has come
-  bool busy = false;     // a pool's thread has it
+  // A pool's thread has it. Set by the front; cleared by the thread that
+  // gives it straight back to the watch, after its last touch of the record.
+  std::atomic<bool> busy{false};
   bool draining = false;  // refused: its bytes are read and dropped until it closes
   bool ended = false;    // the client closed its side: answered, then closed
   bool keep = false;     // set by the pool: open for the next request
@@ -56,6 +66,7 @@ struct front_job {
   front_conn* conn = nullptr;
   std::string head;
   bool close = false;  // closed after the answer
+  front_clock::time_point queued;
 };
 
 struct front_queue {

@@ -114,16 +114,24 @@ serve_worker* take(serve_pool& p, bool slow, int64_t place) {
 }
 
 void give_back(serve_pool& p, serve_worker* w, bool slow) {
-  std::lock_guard<std::mutex> lock(p.m);
-  p.idle.push_back(w);
-  w->slow = false;
-  if (slow) --p.slow_running;
-  if (w->waiting > 0) w->cv.notify_one();
+  // Who to wake is chosen under the lock and woken after it, so that a
+  // thread woken does not at once wait for the lock.
+  bool own = false;
+  std::vector<serve_worker*> others;
+  {
+    std::lock_guard<std::mutex> lock(p.m);
+    p.idle.push_back(w);
+    w->slow = false;
+    if (slow) --p.slow_running;
+    own = w->waiting > 0;
+    // The jobs of a worker a long job holds take any worker given back; so
+    // do those of a busy place when none of this worker's own jobs waits.
+    for (auto& other : p.workers)
+      if (other->slow || (w->waiting == 0 && other->waiting > 0)) others.push_back(other.get());
+  }
+  if (own) w->cv.notify_one();
   p.cv.notify_all();
-  // The jobs of a worker a long job holds take any worker given back; so
-  // do those of a busy place when none of this worker's own jobs waits.
-  for (auto& other : p.workers)
-    if (other->slow || (w->waiting == 0 && other->waiting > 0)) other->cv.notify_all();
+  for (serve_worker* other : others) other->cv.notify_all();
 }
 
 }  // namespace
@@ -240,12 +248,18 @@ void pool_relieve(serve_pool& p) {
 }
 
 int64_t pool_resident_bytes(serve_pool& p) {
-  // One read of a file kept open: no path walk on each request.
+  const int64_t now = now_ns();
+  if (now - p.resident_at.load(std::memory_order_acquire) < 1000000) return p.resident.load(std::memory_order_relaxed);
+  // One read of a file kept open: no path walk.
   char buf[128];
   const ssize_t n = p.statm >= 0 ? pread(p.statm, buf, sizeof buf - 1, 0) : -1;
-  if (n <= 0) return 0;
-  buf[n] = 0;
+  int64_t bytes = 0;
   long long size = 0, resident = 0;
-  if (std::sscanf(buf, "%lld %lld", &size, &resident) != 2) return 0;
-  return resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+  if (n > 0) {
+    buf[n] = 0;
+    if (std::sscanf(buf, "%lld %lld", &size, &resident) == 2) bytes = resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+  }
+  p.resident.store(bytes, std::memory_order_relaxed);
+  p.resident_at.store(now, std::memory_order_release);
+  return bytes;
 }

@@ -50,6 +50,10 @@ struct serve_pool {
   int32_t slow_max = 1;
   int64_t trim_above = 0;  // resident bytes past which workers give subtrees back
   int statm = -1;          // /proc/self/statm, open for the length of the run
+  // The last reading of it and when (steady clock, ns): read again once a
+  // millisecond at most, not on every request.
+  std::atomic<int64_t> resident{0};
+  std::atomic<int64_t> resident_at{0};
   std::vector<std::unique_ptr<serve_worker>> workers;
   // Which worker serves a place, and its recent jobs. A place goes to the
   // least loaded worker when first seen; the places move only to even out
@@ -94,5 +98,6 @@ void pool_trim(serve_worker& w);
 // workers one by one: memory comes back with no job to run (over the cap,
 // every job would be refused).
 void pool_relieve(serve_pool& p);
-// The process's resident memory, bytes (0 when it cannot be read).
+// The process's resident memory, bytes (0 when it cannot be read), as read
+// within the last millisecond.
 int64_t pool_resident_bytes(serve_pool& p);

@@ -214,6 +214,39 @@ def test_pipelined_requests_are_answered_in_order(server):
     assert answers(reply) == [server.get(p)[::2] for p in paths + ["/healthz"]]
 
 
+def test_a_connection_is_kept_for_as_many_requests_as_its_header_says(server):
+    """One request after another on one connection: each answer says how
+    long it is kept, and the last it promises closes it."""
+    with socket.create_connection(("127.0.0.1", server.port), timeout=10) as c:
+        data = b""
+        for n in range(1, 1001):
+            c.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")
+            while b"\r\n\r\n" not in data or len(answers_whole(data)) < 1:
+                chunk = c.recv(65536)
+                assert chunk, "closed after %d requests" % (n - 1)
+                data += chunk
+            (head, _), = answers_whole(data)
+            head += b"\r\n"
+            data = b""
+            if n < 1000:
+                assert b"Keep-Alive: timeout=5, max=1000\r\n" in head, head
+        assert b"Connection: close\r\n" in head, head
+        assert c.recv(65536) == b""
+
+
+def answers_whole(data):
+    """(head, body) of each whole answer in the bytes."""
+    out = []
+    while b"\r\n\r\n" in data:
+        head, rest = data.split(b"\r\n\r\n", 1)
+        length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
+        if len(rest) < length:
+            break
+        out.append((head, rest[:length]))
+        data = rest[length:]
+    return out
+
+
 @pytest.mark.parametrize("data,status", [
     (b"GET /healthz HTTP/1.1\r\nHost: x\r\nContent-Length: 5000\r\n\r\n" + b"a" * 5000, 413),
     (b"GET /healthz HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", 413),
