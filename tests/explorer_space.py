@@ -1,7 +1,9 @@
 """The explorer's 3D view and "nearest ..." in headless Chromium.
 
 Usage: explorer_space.py BASE_URL KESH_CLI SERVER_PID SHOT_DIR (as
-explorer_test.py, whose helpers it uses). Opens the 3D view of CODE at
+explorer_test.py, whose helpers it uses). Checks that the page comes
+without the 3D view's scripts and says so in words when they cannot be
+loaded; opens the 3D view of CODE at
 20 ly from the system panel: every system of `kesh-cli near` drawn, the
 canvas not blank, a point hovered (its code and what its star is) and
 clicked (its panel, a system within 20 ly), the keys and a finger; finds
@@ -47,6 +49,25 @@ def open_space(drv, how):
     how()
     wait(drv, drawn, 60, "the 3D view drawn")
     return drv.execute_script("const s = window.kesh.space; return [s.drawnMs, s.answered, s.builtMs, s.stagedMs];")
+
+
+def space_not_loaded(drv):
+    # The page comes without the 3D view's scripts; when they cannot be
+    # loaded, it says so in words and the address keeps no 3D view.
+    names = drv.execute_script("return performance.getEntriesByType('resource').map(e => e.name)")
+    check(not [n for n in names if "space" in n or "three" in n],
+          "the 3D view's scripts are not loaded with the page: %s" % [n for n in names if "space" in n or "three" in n])
+    drv.execute_cdp_cmd("Network.enable", {})
+    drv.execute_cdp_cmd("Network.setBlockedURLs", {"urls": ["*/space.js"]})
+    try:
+        drv.find_element(By.ID, "open-space").click()
+        wait(drv, lambda d: d.find_element(By.ID, "message").is_displayed(), what="the 3D view's failure said")
+        text = drv.find_element(By.ID, "message").text
+        check(text.startswith("The 3D view could not be loaded.\n") and "d3=" not in drv.current_url,
+              "the 3D view's scripts not loaded: %r at %s" % (text, drv.current_url))
+    finally:
+        drv.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
+    drv.find_element(By.ID, "message").click()  # hides it
 
 
 def space_view(drv):
@@ -218,6 +239,7 @@ def main():
         drv.set_script_timeout(60)
         drv.get(BASE + "/#sys=" + CODE + "&tab=system")
         wait(drv, lambda d: sys_code(d) == CODE, what="the system panel")
+        space_not_loaded(drv)
         space_view(drv)
         nearest(drv)
         near_matches(drv)
