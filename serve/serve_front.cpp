@@ -181,11 +181,11 @@ void pool_thread(serve_front& f, front_queue& q) {
     // not woken. Otherwise the front takes it (a pipelined head it holds
     // already, or the close).
     if (c.keep && c.buf.empty() && !c.ended && !f.stopping.load()) {
-      const int fd = c.fd;
       c.started = false;
       c.since = front_clock::now();
-      c.busy.store(false, std::memory_order_release);  // the record is the front's again: not touched after
-      arm(f, fd);
+      std::lock_guard<std::mutex> lock(f.rearm_m);
+      c.busy.store(false, std::memory_order_release);  // the record is the front's again
+      arm(f, c.fd);
       continue;
     }
     {
@@ -253,8 +253,11 @@ void refuse(serve_front& f, front_conn& c, const head_read& h) {
 }
 
 void close_conn(serve_front& f, front_conn* c) {
-  epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c->fd, nullptr);
-  close(c->fd);
+  {
+    std::lock_guard<std::mutex> lock(f.rearm_m);
+    epoll_ctl(f.epoll_fd, EPOLL_CTL_DEL, c->fd, nullptr);
+    close(c->fd);
+  }
   f.conns.erase(c->fd);
 }
 

@@ -88,6 +88,10 @@ struct serve_front {
   front_queue slow;   // long work
   std::mutex back_m;
   std::vector<front_conn*> back;  // answered, for the front to take again
+  // Held by a thread giving a connection back to the watch and by the
+  // front closing one: a close never falls between the two steps of a
+  // giving back (nor reuses the number the thread is about to arm).
+  std::mutex rearm_m;
   std::unordered_map<int, std::unique_ptr<front_conn>> conns;
   front_http* http = nullptr;
   serve_server* server = nullptr;
