@@ -138,13 +138,60 @@ void wake(serve_front& f) {
 }
 
 serve_answer send_refusal(int fd, const head_read& h);
+bool read_conn(front_conn& c);
+bool answer_kept(serve_front& f, const std::string& target);
+
+// The job of a whole head at the start of the connection's bytes (blank
+// lines before it dropped), which are then past it.
+front_job take_job(front_conn& c, const head_read& h) {
+  front_job job;
+  job.conn = &c;
+  job.close = h.http10 || c.ended || c.requests + 1 >= front_conn_requests;
+  job.queued = front_clock::now();
+  job.head = c.buf.substr(0, h.length);
+  if (h.drop_len) job.head.erase(h.drop_at, h.drop_len);
+  c.buf.erase(0, h.length);
+  ++c.requests;
+  return job;
+}
+
+// After a short request's answer, while no other request waits for a
+// thread and a worker is free (else the next request would wait for one
+// all the same, and the threads waiting pile up): a client that asks again at once (a page's next request, a
+// script's loop) is read and answered on this thread, with no wake-up of
+// the front or of another thread. True with the next job; false when
+// nothing whole came in time, or what came is for the front to take (long
+// work, a head not whole or refused, the client's close).
+bool next_job(serve_front& f, front_queue& q, front_conn& c, front_job* job) {
+  if (&q != &f.quick || !c.keep || !c.buf.empty() || c.ended || f.stopping.load()) return false;
+  if (f.server->pool.idle_count.load(std::memory_order_relaxed) == 0) return false;
+  {
+    std::lock_guard<std::mutex> lock(q.m);
+    if (!q.jobs.empty()) return false;
+  }
+  pollfd p{c.fd, POLLIN | POLLRDHUP, 0};
+  if (poll(&p, 1, front_linger_ms) <= 0) return false;
+  if (!read_conn(c)) {
+    c.keep = false;  // closed: the front closes it
+    return false;
+  }
+  size_t lead = 0;
+  while (lead < c.buf.size() && (c.buf[lead] == '\r' || c.buf[lead] == '\n')) ++lead;
+  c.buf.erase(0, lead);
+  if (c.buf.empty()) return false;
+  const head_read h = head_parse(c.buf);
+  if (h.end != he_whole || (h.long_work && !answer_kept(f, h.target))) return false;
+  *job = take_job(c, h);
+  return true;
+}
 
 // A pool's thread: a head at a time, read, routed and answered by httplib.
 // Long work still waiting when the server stops is refused (503), not made.
 void pool_thread(serve_front& f, front_queue& q) {
+  front_job job;
+  bool next = false;  // the job is the connection's next, read on this thread
   for (;;) {
-    front_job job;
-    {
+    if (!next) {
       std::unique_lock<std::mutex> lock(q.m);
       q.cv.wait(lock, [&] { return !q.jobs.empty() || q.ended; });
       if (q.jobs.empty()) return;
@@ -177,6 +224,8 @@ void pool_thread(serve_front& f, front_queue& q) {
     bool written = !gone && f.http->process_request(st, close, closed, nullptr);
     written = st.flush() && written;
     c.keep = written && !closed && !close;
+    next = next_job(f, q, c, &job);
+    if (next) continue;
     // Kept with nothing more read: straight back to the watch, the front
     // not woken. Otherwise the front takes it (a pipelined head it holds
     // already, or the close).
@@ -291,20 +340,12 @@ bool take_head(serve_front& f, front_conn& c) {
     return true;
   }
   front_queue& q = h.long_work && !answer_kept(f, h.target) ? f.slow : f.quick;
-  front_job job;
-  job.conn = &c;
-  job.close = h.http10 || c.ended || c.requests + 1 >= front_conn_requests;
-  job.queued = front_clock::now();
-  job.head = c.buf.substr(0, h.length);
-  if (h.drop_len) job.head.erase(h.drop_at, h.drop_len);
   bool queued = false;
   {
     std::lock_guard<std::mutex> lock(q.m);
     if (q.jobs.size() < q.max) {
-      c.buf.erase(0, h.length);
       c.busy.store(true, std::memory_order_relaxed);
-      ++c.requests;
-      q.jobs.push_back(std::move(job));
+      q.jobs.push_back(take_job(c, h));
       queued = true;
     }
   }

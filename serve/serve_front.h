@@ -7,7 +7,10 @@
 // parses the head again and routes it on the thread that takes it.
 // Each connection is watched one event at a time (EPOLLONESHOT), so a
 // thread that has answered gives a kept connection straight back to the
-// watch: the front is woken for a connection only when it has bytes.
+// watch: the front is woken for a connection only when it has bytes. While
+// no request waits for a thread, the thread that answered a short request
+// first waits a moment for the connection's next one and answers it itself
+// (a client asking again at once wakes no other thread).
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -42,6 +45,7 @@ constexpr int32_t front_write_seconds = 30;      // an answer's writing, each wa
 constexpr size_t front_short_queue = 512;        // whole heads waiting for a thread (503 over it)
 constexpr size_t front_long_queue = 64;
 constexpr int32_t front_conn_requests = 1000;     // answered on one connection, then it is closed
+constexpr int32_t front_linger_ms = 1;  // a thread waits this long for a connection's next request
 
 using front_clock = std::chrono::steady_clock;
 

@@ -45,6 +45,7 @@ struct serve_pool {
   std::mutex m;
   std::condition_variable cv;
   std::vector<serve_worker*> idle;  // universes no job holds
+  std::atomic<int32_t> idle_count{0};  // its size, read without the lock
   int32_t fast_waiting = 0;         // short jobs waiting for a universe
   int32_t slow_running = 0;
   int32_t slow_max = 1;
