@@ -141,6 +141,13 @@ serve_answer send_refusal(int fd, const head_read& h);
 bool read_conn(front_conn& c);
 bool answer_kept(serve_front& f, const std::string& target);
 
+// Blank lines before a request line are ignored: they are dropped.
+void drop_blank_lines(front_conn& c) {
+  size_t lead = 0;
+  while (lead < c.buf.size() && (c.buf[lead] == '\r' || c.buf[lead] == '\n')) ++lead;
+  c.buf.erase(0, lead);
+}
+
 // The job of a whole head at the start of the connection's bytes (blank
 // lines before it dropped), which are then past it.
 front_job take_job(front_conn& c, const head_read& h) {
@@ -175,9 +182,7 @@ bool next_job(serve_front& f, front_queue& q, front_conn& c, front_job* job) {
     c.keep = false;  // closed: the front closes it
     return false;
   }
-  size_t lead = 0;
-  while (lead < c.buf.size() && (c.buf[lead] == '\r' || c.buf[lead] == '\n')) ++lead;
-  c.buf.erase(0, lead);
+  drop_blank_lines(c);
   if (c.buf.empty()) return false;
   const head_read h = head_parse(c.buf);
   if (h.end != he_whole || (h.long_work && !answer_kept(f, h.target))) return false;
@@ -325,9 +330,7 @@ bool answer_kept(serve_front& f, const std::string& target) {
 // What the connection holds: a whole head goes to a pool, a refused one is
 // answered; true when the connection stays with the front (watched).
 bool take_head(serve_front& f, front_conn& c) {
-  size_t lead = 0;  // blank lines before a request line are ignored
-  while (lead < c.buf.size() && (c.buf[lead] == '\r' || c.buf[lead] == '\n')) ++lead;
-  c.buf.erase(0, lead);
+  drop_blank_lines(c);
   if (c.buf.empty()) return true;
   if (!c.started) {
     c.started = true;
