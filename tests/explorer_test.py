@@ -122,14 +122,21 @@ FIRST_VIEW_JS = """
             Math.max(...tiles.map(e => e.responseEnd))];"""
 
 
-def first_views(n):
+def first_views(n, settle):
     # The first view in n fresh sessions (a new profile each: nothing cached
-    # in the browser); the server's kept tiles are the same for each.
+    # in the browser); the server's kept tiles are the same for each. With
+    # `settle`, the page is asked for once the browser has started (a blank
+    # page, then that many seconds), as a user's browser is already running;
+    # without it, at once, while the browser's own start-up (its other
+    # processes, its new-tab page) still shares the two cores.
     times = []
     for _ in range(n):
         profile = tempfile.mkdtemp(prefix="kesh-explorer-")
         drv = start_browser(profile)
         try:
+            if settle:
+                drv.get("about:blank")
+                time.sleep(settle)
             drv.get(BASE + "/")
             wait(drv, lambda d: d.execute_script("return !!(window.kesh && window.kesh.ready)"), what="page script")
             wait(drv, tiles_idle, what="first tiles")
@@ -282,13 +289,14 @@ def stars_and_tiles(drv, want):
 
 def main():
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # quit the browser on a timeout too
-    views = first_views(10)
-    times = [v[0] for v in views]
-    print("     first view, 10 fresh sessions: median %.0f ms (%s)"
-          % (statistics.median(times), ", ".join("%.0f" % t for t in times)))
-    med = lambda i: statistics.median(v[i] for v in views)
-    print("     medians: page in %.0f ms, scripts and styles in %.0f, scripts run %.0f, first tiles asked %.0f,"
-          " in %.0f, load event %.0f" % (med(5), med(6), med(7), med(3), med(8), med(2)))
+    for settle, how in ((1, "the browser started"), (0, "asked for as the browser starts")):
+        views = first_views(10, settle)
+        times = [v[0] for v in views]
+        print("     first view, 10 fresh sessions, %s: median %.0f ms (%s)"
+              % (how, statistics.median(times), ", ".join("%.0f" % t for t in times)))
+        med = lambda i: statistics.median(v[i] for v in views)
+        print("     medians: page in %.0f ms, scripts and styles in %.0f, scripts run %.0f, first tiles asked %.0f,"
+              " in %.0f, load event %.0f" % (med(5), med(6), med(7), med(3), med(8), med(2)))
     in_browser(run)
     in_browser(lambda drv: (narrow(drv), server_gone(drv)), "412,915")
     finish("explorer")
