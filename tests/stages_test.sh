@@ -11,9 +11,13 @@ cxx=$(command -v c++ || command -v g++) || { echo "no C++ compiler"; exit 77; }
 read -r -a stages <<<"$(sed -n 's/^set(KESH_STAGES \(.*\))/\1/p' "$src/CMakeLists.txt")"
 fails=0
 
+empty=$(mktemp -d)
+trap 'rmdir "$empty"' EXIT
 visible() {  # stage, header: 0 when the header is on the stage's include path
+  # Run from an empty folder: a quoted include from standard input is looked
+  # for in the current folder first, which from the source root holds every stage.
   printf '#if !__has_include("%s")\n#error hidden\n#endif\n' "$2" |
-    "$cxx" -E -x c++ -I "$build/stages/$1" - >/dev/null 2>&1
+    (cd "$empty" && "$cxx" -E -x c++ -I "$build/stages/$1" - >/dev/null 2>&1)
 }
 
 for ((i = 0; i < ${#stages[@]}; i++)); do
