@@ -164,9 +164,9 @@ front_job take_job(front_conn& c, const head_read& h) {
 
 // After a short request's answer, while no other request waits for a
 // thread and a worker is free (else the next request would wait for one
-// all the same, and the threads waiting pile up): a client that asks again at once (a page's next request, a
-// script's loop) is read and answered on this thread, with no wake-up of
-// the front or of another thread. True with the next job; false when
+// all the same, and the threads waiting pile up): a client that asks again
+// at once (a page's next request, a script's loop) is read and answered on
+// this thread, with no wake-up of the front or of another thread. True with the next job; false when
 // nothing whole came in time, or what came is for the front to take (long
 // work, a head not whole or refused, the client's close).
 bool next_job(serve_front& f, front_queue& q, front_conn& c, front_job* job) {

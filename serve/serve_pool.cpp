@@ -16,6 +16,12 @@
 
 namespace {
 
+// After any change to the idle list, under the pool's lock: its size for
+// readers that do not take the lock.
+void idle_changed(serve_pool& p) {
+  p.idle_count.store(static_cast<int32_t>(p.idle.size()), std::memory_order_relaxed);
+}
+
 constexpr int64_t even_every = 2048;  // placed jobs between two evenings-out
 
 int64_t now_ns() {
@@ -103,7 +109,7 @@ serve_worker* take(serve_pool& p, bool slow, int64_t place) {
   if (it == p.idle.end()) it = p.idle.end() - 1;
   serve_worker* w = *it;
   p.idle.erase(it);
-  p.idle_count.store(static_cast<int32_t>(p.idle.size()), std::memory_order_relaxed);
+  idle_changed(p);
   w->slow = slow;
   if (slow) {
     ++p.slow_running;
@@ -122,7 +128,7 @@ void give_back(serve_pool& p, serve_worker* w, bool slow) {
   {
     std::lock_guard<std::mutex> lock(p.m);
     p.idle.push_back(w);
-    p.idle_count.store(static_cast<int32_t>(p.idle.size()), std::memory_order_relaxed);
+    idle_changed(p);
     w->slow = false;
     if (slow) --p.slow_running;
     own = w->waiting > 0;
@@ -148,7 +154,7 @@ void pool_start(serve_pool& p, int32_t count, int64_t trim_above) {
   for (std::thread& t : setup) t.join();
   // The first taken first: the same universe serves while the load is light.
   for (auto it = p.workers.rbegin(); it != p.workers.rend(); ++it) p.idle.push_back(it->get());
-  p.idle_count.store(static_cast<int32_t>(p.idle.size()), std::memory_order_relaxed);
+  idle_changed(p);
 }
 
 void pool_run(serve_pool& p, bool slow, const std::function<void(serve_worker&)>& fn,
@@ -243,7 +249,7 @@ void pool_relieve(serve_pool& p) {
       auto it = std::find(p.idle.begin(), p.idle.end(), w);
       if (it == p.idle.end()) continue;  // a job holds it, and trims it at its end
       p.idle.erase(it);
-      p.idle_count.store(static_cast<int32_t>(p.idle.size()), std::memory_order_relaxed);
+      idle_changed(p);
     }
     if (w->univ.curgal) pool_trim(*w);
     give_back(p, w, false);
